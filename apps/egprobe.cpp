@@ -1,0 +1,5 @@
+#include "probe/egprobe_main.h"
+
+int main(int argc, char** argv) {
+    return kavro::egprobeMain(argc, argv);
+}

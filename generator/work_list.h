@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/subdiv_container.h"
+
+namespace kavro {
+
+/// Subdivisions in an order in which each comes after all that its moves lead to. Of a subdivision
+/// and its mirror only one is listed, since they are solved together.
+using WorkList = std::vector<const Subdiv*>;
+
+/// Falls whenever a man advances into another section.
+std::uint64_t subdivOrderKey(const Subdiv& subdiv);
+
+WorkList buildWorkList(const SubdivContainer& container);
+
+/// The entries that have to be solved before `goal`, then `goal` itself.
+WorkList restrictWorkList(WorkList all, const Subdiv& goal);
+
+}  // namespace kavro

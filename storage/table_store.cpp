@@ -1,0 +1,117 @@
+// The tables in memory and their table files.
+
+#include "storage/table_store.h"
+
+#include "core/text.h"
+
+namespace kavro {
+
+std::vector<const Subdiv*> halvesOf(const Subdiv& subdiv) {
+    if (subdiv.isSelfMirror())
+        return {&subdiv};
+    return {&subdiv, subdiv.mirror()};
+}
+
+TableStore::TableStore(const SubdivContainer& container)
+    : container(container),
+      wdlTables_(container.subdivisions().size()),
+      mtcMaps_(container.subdivisions().size()),
+      dtwTables_(container.subdivisions().size()) {}
+
+bool TableStore::hasTable(const Subdiv& subdiv, TableMode mode) const {
+    return mode == TableMode::Dtw ? hasDtw(subdiv) : hasWdl(subdiv);
+}
+
+WdlValue TableStore::wdlValue(const Subdiv& subdiv, std::uint64_t index) const {
+    return hasWdl(subdiv) ? wdlTables_[subdiv.ordinal].get(index) : WdlValue::Unknown;
+}
+
+WdlValue TableStore::dtwResult(const Subdiv& subdiv, std::uint64_t index, bool giveaway) const {
+    return dtwResultOf(dtwByte(subdiv, index), giveaway);
+}
+
+std::uint16_t TableStore::dtwDistance(const Subdiv& subdiv, std::uint64_t index) const {
+    return dtwDistanceOf(dtwByte(subdiv, index));
+}
+
+DtwByte TableStore::dtwByte(const Subdiv& subdiv, std::uint64_t index) const {
+    return hasDtw(subdiv) ? dtwTables_[subdiv.ordinal][index] : DTW_UNKNOWN;
+}
+
+TablePayload TableStore::encodeTable(const Subdiv& subdiv, TableMode mode, WorkerPool& pool) const {
+    return mode == TableMode::Dtw ? encodeDtw(dtwTables_[subdiv.ordinal], pool)
+                                  : encodeWdl(wdlTables_[subdiv.ordinal], pool);
+}
+
+bool TableStore::installTable(const Subdiv& subdiv, TableMode mode, ByteSpan payload) {
+    if (mode == TableMode::Dtw)
+        dtwBytes(subdiv) = decodeDtw(payload, subdiv.count());
+    else
+        wdlTable(subdiv) = decodeWdl(payload, subdiv.count());
+    return hasTable(subdiv, mode);
+}
+
+void TableStore::logTableStats(const Subdiv& subdiv, TableMode mode, std::uint64_t streamSize) {
+    const std::uint64_t rawBytes = tableBytes(subdiv.count(), mode);
+    if (mode == TableMode::Dtw)
+        logDtwStats(subdiv.name, subdiv.count(), rawBytes, streamSize);
+    else
+        logCompactStats(subdiv.name, subdiv.count(), rawBytes, streamSize);
+}
+
+WriteResult TableStore::saveWdl(const Subdiv& subdiv) {
+    return saveTable(subdiv, TableMode::Wdl);
+}
+
+WriteResult TableStore::saveDtw(const Subdiv& subdiv) {
+    return saveTable(subdiv, TableMode::Dtw);
+}
+
+WriteResult TableStore::saveTable(const Subdiv& subdiv, TableMode mode) {
+    if (!hasTable(subdiv, mode))
+        return {};
+    const TablePayload payload = encodeTable(subdiv, mode, workers);
+    const std::string path = tablePath(dir, subdiv.name, suffix, valueKind(mode));
+    ensureTableDir(dir, subdiv.name);
+
+    PendingFile table(path);
+    table.write(payload.bytes);
+    if (WriteResult result = table.close(); !result)
+        return result;
+
+    // The table file marks the subdivision as done, so it is the last to get its name.
+    PendingFile index(path + ".idx");
+    index.write(buildChunkIndex(payload.chunkLengths));
+    if (WriteResult result = index.commit(); !result)
+        return result;
+    if (WriteResult result = table.commit(); !result)
+        return result;
+
+    logTableStats(subdiv, mode, payload.streamSize());
+    return {};
+}
+
+WriteResult TableStore::saveMtc(const Subdiv& subdiv) {
+    if (mtcMap(subdiv).empty())
+        return {};
+    ensureTableDir(dir, subdiv.name);
+    PendingFile file(tablePath(dir, subdiv.name, suffix, TableKind::Mtc));
+    if (const std::optional<Bytes> payload = encodeMtc(mtcMap(subdiv)))
+        file.write(*payload);
+    else
+        file.fail("the MTC lists do not fit their format");
+    return file.commit();
+}
+
+bool TableStore::loadTable(const Subdiv& subdiv, TableMode mode) {
+    if (hasTable(subdiv, mode))
+        return true;
+    const std::string path = tablePath(dir, subdiv.name, suffix, valueKind(mode));
+    const Bytes payload = readWholeFile(path);
+    if (!installTable(subdiv, mode, payload))
+        return false;
+    log(concat("load ", path, " ", formatSize(payload.size())));
+    return true;
+}
+
+}  // namespace kavro
