@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace kavro {
 
@@ -32,6 +33,7 @@ constexpr std::uint64_t popCount(Bits squares) {
     return static_cast<std::uint64_t>(std::popcount(squares));
 }
 
+/// This and highestSquare() need a word that is not empty.
 template <std::unsigned_integral Bits>
 constexpr Square lowestSquare(Bits squares) {
     return std::countr_zero(squares);
@@ -39,13 +41,18 @@ constexpr Square lowestSquare(Bits squares) {
 
 template <std::unsigned_integral Bits>
 constexpr Square highestSquare(Bits squares) {
-    return static_cast<Square>(std::bit_width(squares)) - 1;
+    return (std::numeric_limits<Bits>::digits - 1) ^ std::countl_zero(squares);
 }
 
 /// The word that holds only the lowest square of `squares`; empty if they are.
 template <std::unsigned_integral Bits>
 constexpr Bits lowestBit(Bits squares) {
     return squares & (Bits{0} - squares);
+}
+
+/// Every square above the lowest of `squares`.
+constexpr SquareSet aboveLowest(SquareSet squares) {
+    return squares ^ (SquareSet{0} - squares);
 }
 
 /// The board turned half a turn: square i goes to square `fieldSize` - 1 - i.
@@ -71,19 +78,33 @@ inline constexpr auto NTH_BIT_OF_BYTE = [] {
     return table;
 }();
 
-/// The square of `squares` that has `n` of them below it. There must be more than `n`.
-constexpr Square nthSquare(SquareSet squares, std::uint64_t n) {
-    // Running totals of the eight bytes, side by side, find the right byte without a branch.
-    constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
-    std::uint64_t counts = squares - ((squares >> 1) & 0x5555555555555555);
-    counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
-    const std::uint64_t totals = ((counts + (counts >> 4)) & 0x0f0f0f0f0f0f0f0f) * LOW_BITS;
-    const std::uint64_t shift = 8 * popCount((((n * LOW_BITS) | HIGH_BITS) - totals) & HIGH_BITS);
-    const std::uint64_t inLowerBytes = ((totals << 8) >> shift) & 0xff;
-    return static_cast<Square>(shift) +
-           NTH_BIT_OF_BYTE[(squares >> shift) & 0xff][n - inLowerBytes];
-}
+/// Picks the squares of a set by their number in it, without a loop.
+class SquarePicker {
+public:
+    constexpr explicit SquarePicker(SquareSet squares = 0) : squares_(squares) {
+        std::uint64_t counts = squares - ((squares >> 1) & 0x5555555555555555);
+        counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
+        totals_ = ((counts + (counts >> 4)) & 0x0f0f0f0f0f0f0f0f) * LOW_BITS;
+    }
+
+    constexpr std::uint64_t size() const { return totals_ >> 56; }
+
+    /// The square that has `n` others below it; `n` is less than size().
+    constexpr Square nth(std::uint64_t n) const {
+        const std::uint64_t bytesPassed = (((n * LOW_BITS) | HIGH_BITS) - totals_) & HIGH_BITS;
+        const std::uint64_t shift = 8 * popCount(bytesPassed);
+        const std::uint64_t squaresPassed = ((totals_ << 8) >> shift) & 0xff;
+        return static_cast<Square>(shift) +
+               NTH_BIT_OF_BYTE[(squares_ >> shift) & 0xff][n - squaresPassed];
+    }
+
+private:
+    static constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+    static constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+    SquareSet squares_;
+    std::uint64_t totals_ = 0;  ///< byte i: the number of squares in bytes 0 to i
+};
 
 /// The squares of a board word as a range, lowest first.
 template <std::unsigned_integral Bits>

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/bits.h"
 
@@ -19,6 +20,14 @@ constexpr Direction opposite(Direction direction) {
 
 constexpr bool leadsUp(Direction direction) {
     return direction < 2;
+}
+
+/// Unlike a loop, this is sure to be unrolled, so that each direction gets its own shifts.
+[[gnu::always_inline]] constexpr void forEachDirection(auto visit) {
+    visit(std::integral_constant<Direction, 0>());
+    visit(std::integral_constant<Direction, 1>());
+    visit(std::integral_constant<Direction, 2>());
+    visit(std::integral_constant<Direction, 3>());
 }
 
 /// The geometry of a board: its neighbours and diagonals, worked out at compile time.
@@ -65,13 +74,22 @@ public:
         const Bits line = ray(square, direction);
         const Bits blockers = line & occupied;
         if (leadsUp(direction))
-            return line & (blockers - 1) & ~blockers;
-        return line & (ALL_SQUARES << highestSquare<Bits>(blockers | 1)) & ~blockers;
+            return line & (blockers - 1) & ~occupied;
+        return line & (~Bits{0} << highestSquare<Bits>(blockers | 1)) & ~occupied;
     }
 
     /// The square of a non-empty part of a diagonal that a piece going in `direction` meets first.
     static constexpr Square nearest(Bits squares, Direction direction) {
         return leadsUp(direction) ? lowestSquare(squares) : highestSquare(squares);
+    }
+
+    /// Visits the squares of a part of a diagonal in the order a piece going in `direction` would.
+    static constexpr void walk(Bits squares, Direction direction, auto visit) {
+        while (squares != 0) {
+            const Square square = nearest(squares, direction);
+            visit(square);
+            squares ^= squareBit<Bits>(square);
+        }
     }
 
     /// Whether the first piece that a king on `square` meets in `direction` is one of `targets`.

@@ -66,55 +66,52 @@ private:
 
     void manCaptures(Square square, Bits captured) {
         bool continues = false;
-        for (Direction direction = 0; direction < DIRECTION_COUNT; ++direction) {
+        forEachDirection([&](auto direction) {
             const Bits victim =
                 Rules::neighbourBit(square, direction) & jumpable_[direction] & ~captured;
             if (victim == 0)
-                continue;
+                return;
             continues = true;
             const Square landing = Rules::neighbour(lowestSquare(victim), direction);
             if (Rules::CROWN_MID_CAPTURE && crowns(landing))
-                kingCaptures(landing, captured | victim, direction);
+                kingCaptures(lowestSquare(victim), captured | victim, direction);
             else
                 manCaptures(landing, captured | victim);
-        }
+        });
         if (!continues && captured != 0)
             record(square, captured, crowns(square));
     }
 
-    /// A king has just jumped in direction `arrival`; `first` is the square behind its victim.
-    void kingCaptures(Square first, Bits captured, Direction arrival) {
-        bool continues = false;
-        Bits alreadyTried = 0;
-        for (Square landing = first; isFree(landing); landing = Rules::neighbour(landing, arrival)) {
-            continues |= kingJumps(landing, captured, alreadyTried);
-            // A jump straight on is the same jump from every landing square.
-            alreadyTried = Rules::ray(first, arrival);
+    /// A king has just jumped `victim` in direction `arrival` and may land anywhere behind it.
+    template <class Arrival>
+    [[gnu::noinline]] void kingCaptures(Square victim, Bits captured, Arrival arrival) {
+        const Bits landings = Rules::slide(victim, arrival, occupied_);
+        if (((jumpable_[0] | jumpable_[1] | jumpable_[2] | jumpable_[3]) & ~captured) != 0) {
+            bool continues = false;
+            Bits spared = captured;
+            Rules::walk(landings, arrival, [&](Square landing) {
+                continues |= kingJumps(landing, captured, spared);
+                // A jump straight on is the same jump from every landing square.
+                spared |= Rules::ray(victim, arrival);
+            });
+            if (continues)
+                return;
         }
-        if (continues)
-            return;
-        for (Square landing = first; isFree(landing); landing = Rules::neighbour(landing, arrival))
-            record(landing, captured, true);
+        Rules::walk(landings, arrival, [&](Square landing) { record(landing, captured, true); });
     }
 
-    /// Follows every jump of a king from `square` over a piece not in `captured` or `spared`.
+    /// Follows every jump of a king from `square` over a piece that is not in `spared`.
     bool kingJumps(Square square, Bits captured, Bits spared) {
         bool jumped = false;
-        for (Direction direction = 0; direction < DIRECTION_COUNT; ++direction) {
-            const Bits targets = jumpable_[direction] & ~(captured | spared);
-            if (!Rules::meetsFirst(square, direction, occupied_, targets))
-                continue;
+        forEachDirection([&](auto direction) {
+            if (!Rules::meetsFirst(square, direction, occupied_, jumpable_[direction] & ~spared))
+                return;
             jumped = true;
             const Square victim =
                 Rules::nearest(Rules::ray(square, direction) & occupied_, direction);
-            kingCaptures(Rules::neighbour(victim, direction), captured | squareBit<Bits>(victim),
-                         direction);
-        }
+            kingCaptures(victim, captured | squareBit<Bits>(victim), direction);
+        });
         return jumped;
-    }
-
-    bool isFree(Square square) const {
-        return square != NO_SQUARE && (occupied_ & squareBit<Bits>(square)) == 0;
     }
 
     void record(Square end, Bits captured, bool endsAsKing) {

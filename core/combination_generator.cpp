@@ -179,7 +179,7 @@ std::uint64_t CombinationGenerator::index() const {
     return index;
 }
 
-void CombinationGenerator::startRun(std::uint64_t index) {
+[[gnu::flatten]] void CombinationGenerator::startRun(std::uint64_t index) {
     if (index >= indexCount_)
         throw std::out_of_range("Placement index out of range");
 
@@ -189,25 +189,29 @@ void CombinationGenerator::startRun(std::uint64_t index) {
     forgetDecoding();
     valid_ = false;
     std::uint64_t rest = (g == 0 ? indexCount_ - 1 : groups_[g - 1].lastIndex) - index;
-    for (; g + 1 < groups_.size(); ++g) {
+    for (const std::size_t count = groups_.size(); g < count; ++g) {
         Generator& group = groups_[g];
-        const std::uint64_t after = rest / group.multiplier;
-        rest %= group.multiplier;
-        group.lastIndex = index + rest;
-        decodeGroup(g, after, index);
+        decodedGroups_ = g;
+        if (g + 1 == count) {
+            const LastPiece last = placeAllButLast(g, rest);
+            run_ = {index + last.beyond, last.choices, taken_[g + 1], last.free, group.order};
+        } else {
+            const LastPiece last = placeAllButLast(g, rest / group.multiplier);
+            if (last.choices != 0)
+                taken_[g + 1] |= squareBefore(last.beyond, last.free, group.order);
+            rest %= group.multiplier;
+            group.lastIndex = index + rest;
+        }
     }
-    decodedGroups_ = g;
-    if (g < groups_.size())
-        decodeGroup(g, rest, index);
     valid_ = true;
 }
 
-/// Puts a group on the placement that has `after` placements after it. The last piece of the last
-/// group is left to setIndex, as the one that moves along the run.
-void CombinationGenerator::decodeGroup(std::size_t g, std::uint64_t after, std::uint64_t index) {
+/// Begins to put a group on the placement that has `after` placements after it.
+CombinationGenerator::LastPiece CombinationGenerator::placeAllButLast(std::size_t g,
+                                                                      std::uint64_t after) {
     const Generator& group = groups_[g];
-    const SquareSet free = freeFor(g);
-    std::uint64_t beyond = popCount(free);
+    const SquarePicker free(freeFor(g));
+    std::uint64_t beyond = free.size();
     if (after >= BINOMIAL[group.pieces][beyond])
         throw std::out_of_range("Placement index out of range");
 
@@ -217,21 +221,13 @@ void CombinationGenerator::decodeGroup(std::size_t g, std::uint64_t after, std::
         after -= BINOMIAL[k][beyond];
         taken |= squareBefore(beyond, free, group.order);
     }
-    if (group.pieces != 0 && g + 1 < groups_.size()) {
-        taken |= squareBefore(after, free, group.order);
-    } else if (group.pieces != 0) {
-        runEnd_ = index + after;
-        runLength_ = beyond;
-        runFixed_ = taken;
-        runFree_ = free;
-        runOrder_ = group.order;
-    }
     taken_[g + 1] = taken;
+    return {free, after, group.pieces != 0 ? beyond : 0};
 }
 
 void CombinationGenerator::forgetDecoding() {
     decodedGroups_ = 0;
-    runLength_ = 0;
+    run_.length = 0;
 }
 
 std::vector<std::uint64_t> CombinationGenerator::positions(std::uint64_t group) const {

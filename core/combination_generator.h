@@ -41,10 +41,10 @@ public:
     /// Goes to the placement with that number; throws std::out_of_range if there is none. Only the
     /// digits that change are decoded, so nearby indices are cheap.
     void setIndex(std::uint64_t index) {
-        if (runEnd_ - index >= runLength_)
+        if (run_.lastIndex - index >= run_.length)
             startRun(index);
-        if (runLength_ != 0)
-            taken_.back() = runFixed_ | squareBefore(runEnd_ - index, runFree_, runOrder_);
+        if (run_.length != 0)
+            taken_.back() = run_.fixed | squareBefore(run_.lastIndex - index, run_.free, run_.order);
     }
 
     /// The squares of a group, in the order it fills its range.
@@ -70,6 +70,22 @@ private:
         std::uint64_t lastIndex = 0;   ///< the last index that keeps this group where it stands
     };
 
+    /// The last piece of a group while it is being decoded.
+    struct LastPiece {
+        SquarePicker free;      ///< the group's free squares
+        std::uint64_t beyond;   ///< how many of them lie beyond the piece
+        std::uint64_t choices;  ///< how many lie beyond the piece before it; 0 in an empty group
+    };
+
+    /// A stretch of indices over which only the very last piece moves.
+    struct Run {
+        std::uint64_t lastIndex = 0;
+        std::uint64_t length = 0;
+        SquareSet fixed = 0;
+        SquarePicker free;
+        Order order = Order::Forward;
+    };
+
     std::uint64_t addGroup(std::uint64_t pieces, std::uint64_t lowerBound, std::uint64_t upperBound,
                            Order order);
     const Generator& groupAt(std::uint64_t group) const;
@@ -79,7 +95,7 @@ private:
     bool advance(std::size_t group);
     bool placeFirstFrom(std::size_t group);
     void startRun(std::uint64_t index);
-    void decodeGroup(std::size_t group, std::uint64_t after, std::uint64_t index);
+    LastPiece placeAllButLast(std::size_t group, std::uint64_t after);
     void forgetDecoding();
 
     std::uint64_t fieldSize_;
@@ -89,13 +105,7 @@ private:
     std::uint64_t indexCount_ = 1;
     bool valid_ = false;
     std::size_t decodedGroups_ = 0;  ///< leading groups whose lastIndex is up to date
-
-    // A run is a stretch of indices over which only the very last piece moves.
-    std::uint64_t runEnd_ = 0;
-    std::uint64_t runLength_ = 0;
-    SquareSet runFixed_ = 0;
-    SquareSet runFree_ = 0;
-    Order runOrder_ = Order::Forward;
+    Run run_;
 };
 
 }  // namespace kavro

@@ -78,9 +78,10 @@ public:
         return reach;
     }
 
-    /// Calls `visit` with the position after each quiet move of a man, until it returns false.
-    static bool forEachManMove(const Position& position, auto visit) {
-        return forEachManStep<FORWARD>(position, visit);
+    /// Calls `visit` with the two squares, as board words, of each quiet move of a man, for as long
+    /// as it returns true.
+    static void forEachManMove(Bits men, Bits occupied, auto visit) {
+        forEachManStep<FORWARD>(men, occupied, visit);
     }
 
 private:
@@ -94,32 +95,34 @@ private:
     }
 
     template <Direction first>
-    static bool forEachManStep(const Position& position, auto visit) {
-        for (Square from : squaresOf<Bits>(position.piecesOf(side) & ~position.kings))
-            for (Direction direction = first; direction < first + 2; ++direction) {
-                const Bits to = Rules::neighbourBit(from, direction) & ~position.occupied();
-                const Bits kings = position.kings | (to & crowningRow<Rules>(side));
-                if (to != 0 && !visit(moved(position, squareBit<Bits>(from) | to, kings)))
-                    return false;
-            }
-        return true;
+    static void forEachManStep(Bits men, Bits occupied, auto visit) {
+        for (Square from : squaresOf(men)) {
+            const auto goesOn = [&](Direction direction) {
+                const Bits to = Rules::neighbourBit(from, direction) & ~occupied;
+                return to == 0 || visit(squareBit<Bits>(from), to);
+            };
+            if (!goesOn(first) || !goesOn(first + 1))
+                return;
+        }
     }
 
     template <Direction manDirection>
     static std::size_t steps(const Position& position, MoveBuffer<Bits>& out) {
         std::size_t count = 0;
-        forEachManStep<manDirection>(position, [&](const Position& after) {
-            out[count++] = after;
+        const Bits men = position.piecesOf(side) & ~position.kings;
+        forEachManStep<manDirection>(men, position.occupied(), [&](Bits from, Bits to) {
+            out[count++] =
+                moved(position, from | to, position.kings | (to & crowningRow<Rules>(side)));
             return true;
         });
         for (Square from : squaresOf<Bits>(position.piecesOf(side) & position.kings))
-            for (Direction direction = 0; direction < DIRECTION_COUNT; ++direction)
-                for (Bits line = Rules::slide(from, direction, position.occupied()); line != 0;) {
-                    const Bits to = squareBit<Bits>(Rules::nearest(line, direction));
-                    const Bits fromAndTo = squareBit<Bits>(from) | to;
+            forEachDirection([&](Direction direction) {
+                const Bits line = Rules::slide(from, direction, position.occupied());
+                Rules::walk(line, direction, [&](Square to) {
+                    const Bits fromAndTo = squareBit<Bits>(from) | squareBit<Bits>(to);
                     out[count++] = moved(position, fromAndTo, position.kings ^ fromAndTo);
-                    line ^= to;
-                }
+                });
+            });
         return count;
     }
 };

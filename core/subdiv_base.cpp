@@ -16,8 +16,8 @@ void appendSection(std::string& name, Section section) {
     name += {'-', base36Digit(section.white), base36Digit(section.black)};
 }
 
-Section menInSections(const std::vector<Section>& sections) {
-    Section sum;
+MenCount menInSections(const SectionList& sections) {
+    MenCount sum;
     for (const Section& section : sections)
         sum += section;
     return sum;
@@ -29,8 +29,8 @@ std::string_view fromNextDash(std::string_view text, std::size_t from) {
 }
 
 /// Reads what follows the four material digits of a name.
-std::vector<Section> parseSections(std::string_view text) {
-    std::vector<Section> sections;
+SectionList parseSections(std::string_view text) {
+    SectionList sections;
     std::uint64_t declared = 0;
     bool countSeen = false;
     while (text.size() >= 2) {
@@ -39,14 +39,13 @@ std::vector<Section> parseSections(std::string_view text) {
             countSeen = true;
             text = fromNextDash(text, 2);
         } else if (text.size() >= 3) {
-            sections.push_back({parseBase36Digit(text[1]), parseBase36Digit(text[2])});
+            const std::uint64_t white = parseBase36Digit(text[1]);
+            sections.append(white, parseBase36Digit(text[2]));
             text = fromNextDash(text, 3);
         } else {
             break;
         }
     }
-    if (std::max<std::uint64_t>(declared, sections.size()) > MAX_SECTIONS)
-        throw std::invalid_argument("Too many sections in subdivision name");
     if (declared >= 2 && declared > sections.size())
         sections.resize(declared);
     return sections;
@@ -55,27 +54,24 @@ std::vector<Section> parseSections(std::string_view text) {
 }  // namespace
 
 SubdivBase::SubdivBase(std::uint64_t whiteMen, std::uint64_t whiteKings, std::uint64_t blackMen,
-                       std::uint64_t blackKings, std::vector<Section> sections)
+                       std::uint64_t blackKings, SectionList sections)
     : whiteMen(whiteMen),
       whiteKings(whiteKings),
       blackMen(blackMen),
       blackKings(blackKings),
-      sections(std::move(sections)) {}
+      sections(sections) {}
 
 SubdivBase::SubdivBase(const SubdivBase& base, std::uint64_t white, std::uint64_t black)
-    : SubdivBase(base.whiteMen, base.whiteKings, base.blackMen, base.blackKings) {
-    sections.reserve(base.sections.size() + 1);
-    sections = base.sections;
-    sections.push_back({white, black});
-
+    : SubdivBase(base.whiteMen, base.whiteKings, base.blackMen, base.blackKings, base.sections) {
     if (whitePieces() == 0)
         throw std::invalid_argument("White must have at least 1 piece");
     if (blackPieces() == 0)
         throw std::invalid_argument("Black must have at least 1 piece");
-    if (menInSections(sections).white > whiteMen)
+    if (menInSections(sections).white + white > whiteMen)
         throw std::invalid_argument("Section white men exceed total white men");
-    if (menInSections(sections).black > blackMen)
+    if (menInSections(sections).black + black > blackMen)
         throw std::invalid_argument("Section black men exceed total black men");
+    sections.append(white, black);
 }
 
 std::uint64_t SubdivBase::whiteMenOutsideSections() const {
@@ -86,9 +82,9 @@ std::uint64_t SubdivBase::blackMenOutsideSections() const {
     return blackMen - menInSections(sections).black;
 }
 
-Section SubdivBase::menIn(std::uint64_t section) const {
+MenCount SubdivBase::menIn(std::uint64_t section) const {
     if (section < sections.size())
-        return sections[section];
+        return {sections[section].white, sections[section].black};
     return {whiteMenOutsideSections(), blackMenOutsideSections()};
 }
 
@@ -124,9 +120,9 @@ void SubdivBase::ensureSections(std::uint64_t count) {
 
 void SubdivBase::normalizeSections(std::uint64_t threshold) {
     const bool small = totalPieces() < threshold;
-    const bool restsEmpty = menIn(sections.size()) == Section{};
+    const bool restsEmpty = menIn(sections.size()).none();
     if (totalMen() == 0 || (small && (whiteMen == 0 || blackMen == 0)))
-        sections.clear();
+        sections.resize(0);
     else if (sections.size() > 1 && (small || restsEmpty))
         sections.resize(1);
 }
@@ -153,11 +149,10 @@ void SubdivBase::buildName() {
     name = {base36Digit(totalPieces()), base36Digit(whitePieces()), base36Digit(whiteMen),
             base36Digit(blackMen)};
     if (!sections.empty())
-        appendSection(name, sections.front());
+        appendSection(name, sections[0]);
     if (sections.size() < 2)
         return;
-    name += "-s";
-    name += std::to_string(sections.size());
+    name += concat("-s", sections.size());
     std::size_t written = sections.size();
     while (written > 1 && sections[written - 1] == Section{})
         --written;

@@ -3,27 +3,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/section_list.h"
 
 namespace kavro {
 
-/// Sections of the largest subdivisions: the back row and the nearer half of the interior.
-inline constexpr std::uint64_t SECTION_COUNT = 2;
-
-/// The most sections that a name may ask for.
-inline constexpr std::uint64_t MAX_SECTIONS = 10;
-
-/// The men of each colour in one section, which each colour counts from its own back row.
-struct Section {
+/// A number of men of each colour.
+struct MenCount {
     std::uint64_t white = 0;
     std::uint64_t black = 0;
 
-    Section& operator+=(const Section& other) {
-        white += other.white;
-        black += other.black;
+    bool none() const { return white == 0 && black == 0; }
+
+    MenCount& operator+=(Section section) {
+        white += section.white;
+        black += section.black;
         return *this;
     }
-    bool operator==(const Section&) const = default;
 };
 
 /// A material distribution, refined by where its men stand.
@@ -36,11 +32,11 @@ struct SubdivBase {
     std::uint64_t whiteKings = 0;
     std::uint64_t blackMen = 0;
     std::uint64_t blackKings = 0;
-    std::vector<Section> sections;
+    SectionList sections;
     std::string name;  ///< empty until buildName()
 
     SubdivBase(std::uint64_t whiteMen, std::uint64_t whiteKings, std::uint64_t blackMen,
-               std::uint64_t blackKings, std::vector<Section> sections = {});
+               std::uint64_t blackKings, SectionList sections = {});
     /// `base` with one more section. Throws std::invalid_argument if that makes no sense.
     SubdivBase(const SubdivBase& base, std::uint64_t white, std::uint64_t black);
 
@@ -52,7 +48,7 @@ struct SubdivBase {
     std::uint64_t whiteMenOutsideSections() const;
     std::uint64_t blackMenOutsideSections() const;
     /// The men in a section or in the rests.
-    Section menIn(std::uint64_t section) const;
+    MenCount menIn(std::uint64_t section) const;
 
     void moveWhiteMan(std::uint64_t section, std::int32_t delta);
     /// Crowns a man of the white rest.

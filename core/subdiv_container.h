@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/board_position.h"
@@ -21,7 +20,7 @@ constexpr std::uint64_t standardSectionThreshold(std::uint64_t fieldSize) {
 void requireCountable(std::uint64_t pieces, std::uint64_t fieldSize);
 
 /// All subdivisions of one board up to a number of pieces, ordered by total, white pieces, white
-/// men, black men and sections. It never changes once built, so any number of threads may read it.
+/// men, black men and sections, which is also the byte order of their names. It never changes once built, so any number of threads may read it.
 class SubdivContainer {
 public:
     const std::uint64_t fieldSize;
@@ -66,17 +65,17 @@ private:
     static constexpr std::uint32_t NO_SUBDIV = ~std::uint32_t{0};
 
     void checkArguments() const;
+    void forEachMaterial(auto visit) const;
+    std::uint64_t sectionCountOf(const SubdivBase& material) const;
+    void reserveSlots(const SubdivBase& material);
     void addMaterial(const SubdivBase& material);
     void addSplits(const SubdivBase& withBackRows);
-    void append(SubdivBase material, std::uint64_t count);
-    void buildLookup();
-    SubdivLookupEntry reserveSlots(const Subdiv& firstOfMaterial);
+    bool append(SubdivBase material);
+    SubdivLookupEntry& entryOf(const SubdivBase& material);
     std::size_t materialNumber(std::uint64_t whiteMen, std::uint64_t whiteKings,
                                std::uint64_t blackMen, std::uint64_t blackKings) const;
 
     std::vector<Subdiv> subdivisions_;
-    std::vector<std::size_t> pieceOffsets_;  ///< entry P: subdivisions with at most P pieces
-    std::unordered_map<std::string_view, const Subdiv*> nameIndex_;
     std::vector<SubdivLookupEntry> lookupEntries_;  ///< by materialNumber()
     std::vector<std::uint32_t> slots_;              ///< ordinals
     std::array<SquareSet, 2 * SECTION_COUNT> sectionSquares_{};

@@ -26,7 +26,7 @@ SubdivBase withManCrowned(SubdivBase material) {
 }
 
 bool hasWhiteBackRowMan(const Subdiv& subdiv) {
-    return !subdiv.sections.empty() && subdiv.sections.front().white != 0;
+    return !subdiv.sections.empty() && subdiv.sections[0].white != 0;
 }
 
 SubdivBase withBackRowManAdvanced(const Subdiv& subdiv) {
@@ -117,8 +117,8 @@ void Subdiv::addTargetToSet(SubdivBase target, NameSet& targets) const {
     };
 
     target.normalizeSections(threshold);
-    const Section interior = target.menIn(1);
-    if (target.sections.size() != 1 || target.totalPieces() < threshold || interior == Section{}) {
+    const MenCount interior = target.menIn(1);
+    if (target.sections.size() != 1 || target.totalPieces() < threshold || interior.none()) {
         insertIfItFits(std::move(target));
         return;
     }

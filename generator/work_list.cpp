@@ -26,8 +26,8 @@ auto materialOf(const SubdivBase& subdiv) {
 bool reachesBySectionChanges(const SubdivBase& from, const SubdivBase& to) {
     if (materialOf(from) != materialOf(to))
         return false;
-    Section behindFrom;
-    Section behindTo;
+    MenCount behindFrom;
+    MenCount behindTo;
     for (std::size_t i = 0; i < std::min(from.sections.size(), to.sections.size()); ++i) {
         behindFrom += from.sections[i];
         behindTo += to.sections[i];

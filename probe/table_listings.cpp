@@ -15,13 +15,6 @@ using Histogram = std::map<std::int32_t, std::uint64_t>;
 
 constexpr std::int32_t DRAW_KEY = -1;
 
-std::vector<const Subdiv*> subdivisionsByName(const ProbeTableStore& store) {
-    std::vector<const Subdiv*> subdivs = store.subdivisionsWithData();
-    std::sort(subdivs.begin(), subdivs.end(),
-              [](const Subdiv* a, const Subdiv* b) { return a->name < b->name; });
-    return subdivs;
-}
-
 const Subdiv& requireSubdiv(const ProbeTableStore& store, const std::string& name) {
     const Subdiv* subdiv = store.container.findByName(name);
     if (subdiv == nullptr)
@@ -118,7 +111,7 @@ std::vector<bool> metricMatches(ProbeTableStore& store, const Subdiv& subdiv,
 
 void listSubdivisions(const ProbeTableStore& store, const ProbeOptions& options) {
     ListPrinter list(options.json);
-    for (const Subdiv* subdiv : subdivisionsByName(store)) {
+    for (const Subdiv* subdiv : store.subdivisionsWithData()) {
         if (!options.sizes)
             list.print(options.json ? jsonQuote(subdiv->name) : subdiv->name);
         else if (options.json)
@@ -136,7 +129,7 @@ void metricInfo(ProbeTableStore& store, const ProbeOptions& options) {
             throw std::runtime_error("No MTC or DTW data for " + wanted);
         return;
     }
-    for (const Subdiv* subdiv : subdivisionsByName(store))
+    for (const Subdiv* subdiv : store.subdivisionsWithData())
         if (globMatch(wanted, subdiv->name)) {
             printHistograms(store, *subdiv, options.json);
             store.release(*subdiv);

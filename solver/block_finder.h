@@ -32,28 +32,35 @@ public:
     /// `tableOf` gives the table of a subdivision and is asked only for a block that is not
     /// remembered. The result holds until the next call.
     const Block& find(const PieceSets& position, auto tableOf) {
-        // No board reaches the top byte of a word.
-        const std::uint64_t whiteKey = position.whiteMen | popCount(position.whiteKings) << 56;
-        const std::uint64_t blackKey = position.blackMen | popCount(position.blackKings) << 56;
-        Entry& entry = entries_[(whiteKey * 0x9e3779b97f4a7c15 + blackKey * 0xc2b2ae3d27d4eb4f) >>
-                                (64 - ENTRY_BITS)];
-        if (entry.whiteKey != whiteKey || entry.blackKey != blackKey) [[unlikely]]
-            entry = {whiteKey, blackKey, locate(position, tableOf)};
+        const Key white = keyOf(position.whiteMen, position.whiteKings);
+        const Key black = keyOf(position.blackMen, position.blackKings);
+        Entry& entry = entries_[(white + std::rotr(black, 13)) * 0x9e3779b97f4a7c15 >> (64 - ENTRY_BITS)];
+        if (entry.white != white || entry.black != black) [[unlikely]]
+            entry = {white, black, locate(white, black, tableOf)};
         return entry.block;
     }
 
 private:
     static constexpr int ENTRY_BITS = 8;
 
+    /// A colour's men and, in the top byte, which no board reaches, the number of its kings.
+    using Key = std::uint64_t;
+
     /// Keys of 0 mark an unused entry: there is no position without pieces.
-    struct Entry {
-        std::uint64_t whiteKey = 0;
-        std::uint64_t blackKey = 0;
+    struct alignas(64) Entry {
+        Key white = 0;
+        Key black = 0;
         Block block{};
     };
 
-    [[gnu::noinline]] Block locate(PieceSets position, auto tableOf) const {
-        const PieceSets turned = flipPosition(position, Rules::FIELD_SIZE);
+    static Key keyOf(SquareSet men, SquareSet kings) { return men | popCount(kings) << 56; }
+    // Turning the board shifts the top byte out.
+    static SquareSet turnedMen(Key key) { return reverseBits(key, Rules::FIELD_SIZE); }
+    static SquareSet asManyKings(Key key) { return squareBit(Square(key >> 56)) - 1; }
+
+    [[gnu::noinline]] Block locate(Key white, Key black, auto tableOf) const {
+        const PieceSets turned{turnedMen(black), asManyKings(black), turnedMen(white),
+                               asManyKings(white)};
         const Subdiv* subdiv = container_.findSubdiv(turned);
         if (subdiv == nullptr)
             return {};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 
 #include "core/move_gen.h"
 #include "solver/block_finder.h"
@@ -18,7 +17,7 @@ public:
     explicit Evaluator(const PassContext& pass)
         : pass_(pass),
           finder_(pass.store.container, pass.layouts),
-          merits_(moveMerits<Access>(pass.giveaway)) {}
+          meritOfMoveInto_(pass.giveaway) {}
 
     static bool hasCapture(const PieceSets& position) {
         return Moves::capturers(Position::of(position)) != 0;
@@ -40,10 +39,15 @@ public:
     /// Goes by the quiet moves alone, whether or not there is a capture.
     Merit evaluateQuietMoves(const PieceSets& position) {
         Merit best = Merit::Worst;
-        Moves::forEachManMove(Position::of(position), [&](const Position& child) {
-            best = std::max(best, probeChild(child.pieceSets()));
+        const auto probeManMove = [&](Bits from, Bits to) {
+            const Bits crowned = to & Rules::LAST_ROW;
+            PieceSets child = position;
+            child.whiteMen ^= from ^ to ^ crowned;
+            child.whiteKings |= crowned;
+            best = std::max(best, probeChild(child));
             return !settles(best);
-        });
+        };
+        Moves::forEachManMove(Bits(position.whiteMen), Bits(position.occupied()), probeManMove);
         if (position.whiteKings != 0 && !settles(best))
             best = std::max(best, probeOtherHalf(position));
         // Even a move that loses at once is better than Worst, so there was none.
@@ -61,27 +65,40 @@ private:
         const auto& block = blockOf(child);
         if (block.table.bytes == nullptr) [[unlikely]]
             return Merit::Unknown;
-        return merits_[Access::read(block.table, block.indexOf(child))];
+        return meritOfMoveInto_(block.table, block.indexOf(child));
     }
 
     /// The best move of a king. It changes only the last digit of the child's index, so all these
     /// children lie in one row of the other half's table.
     Merit probeOtherHalf(const PieceSets& position) {
         const auto& block = blockOf(position);
+        const TableView table{block.table.bytes, false};  // still being solved, so not packed
         const SquareSet freeOfMen = Rules::ALL_SQUARES & ~(position.whiteMen | position.blackMen);
         const SquareSet free = freeOfMen & ~position.blackKings;
         const std::uint64_t rowEnd =
             block.kings.template rowEnd<Side::Black>(position.blackKings, freeOfMen);
         const auto occupied = static_cast<Bits>(position.occupied());
 
+        const auto bestMoveFrom = [&](Square from, auto placementsAfterMove) {
+            Merit best = Merit::Worst;
+            for (SquareSet to = Moves::kingReach(from, occupied); to != 0; to &= to - 1) {
+                const std::uint64_t index = rowEnd - placementsAfterMove(to);
+                best = std::max(best, meritOfMoveInto_(table, index));
+            }
+            return best;
+        };
+
+        if (std::has_single_bit(position.whiteKings))
+            return bestMoveFrom(lowestSquare(position.whiteKings), [free](SquareSet to) {
+                return countBeyond(to, free, Order::Forward);
+            });
+
         Merit best = Merit::Worst;
         for (Square from : squaresOf(position.whiteKings)) {
-            const SquareSet staying = position.whiteKings ^ squareBit(from);
-            for (Bits reach = Moves::kingReach(from, occupied); reach != 0; reach &= reach - 1) {
-                const std::uint64_t index =
-                    rowEnd - placementsAfter(staying | lowestBit(reach), free, Order::Forward);
-                best = std::max(best, merits_[Access::readUnfinished(block.table.bytes, index)]);
-            }
+            const MovingPieceRanks ranks(position.whiteKings ^ squareBit(from), free);
+            best = std::max(best, bestMoveFrom(from, [&ranks](SquareSet to) {
+                                return ranks.placementsAfter(to);
+                            }));
             if (settles(best))
                 break;
         }
@@ -106,7 +123,7 @@ private:
 
     const PassContext& pass_;
     BlockFinder<Rules> finder_;
-    std::array<Merit, 256> merits_;
+    typename Access::MoveMerits meritOfMoveInto_;
     MoveBuffer<Bits> captures_{};
 };
 

@@ -102,7 +102,7 @@ private:
             if (block.table.bytes == nullptr)
                 return false;
             const std::uint64_t index = block.indexOf(predecessor);
-            return Step::isDue(Access::readUnfinished(table_.bytes, index)) &&
+            return Step::isDue(Access::read(table_, index)) &&
                    candidates.insert(index);
         }
 

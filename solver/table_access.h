@@ -34,6 +34,18 @@ inline std::uint64_t loadWord(const Bytes& bytes, std::uint64_t offset) {
     return word;
 }
 
+/// For each byte of a WDL table, the merit of a move into each of the positions it holds.
+template <std::size_t positionsPerByte>
+constexpr auto meritsOfMovesInto(auto read) {
+    std::array<Merit, 256 * positionsPerByte> merits{};
+    for (std::size_t value = 0; value < 256; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        for (std::size_t position = 0; position < positionsPerByte; ++position)
+            merits[value * positionsPerByte + position] = meritOf(invert(read(&byte, position)), 1);
+    }
+    return merits;
+}
+
 }  // namespace detail
 
 struct WdlAccess {
@@ -47,20 +59,28 @@ struct WdlAccess {
         return {table.empty() ? nullptr : table.bytes.data(), table.packed};
     }
 
-    static std::uint8_t readUnfinished(const std::uint8_t* bytes, std::uint64_t index) {
-        return static_cast<std::uint8_t>(readUnpacked(bytes, index));
-    }
-    static std::uint8_t read(TableView view, std::uint64_t index) {
-        return view.packed ? static_cast<std::uint8_t>(readPacked(view.bytes, index))
-                           : readUnfinished(view.bytes, index);
+    /// The cell of a table that is being solved.
+    static std::uint8_t read(TableView table, std::uint64_t index) {
+        return static_cast<std::uint8_t>(readUnpacked(table.bytes, index));
     }
     static void write(Table& table, std::uint64_t index, Merit merit) {
         table.set(index, valueOf(merit));
     }
 
-    static constexpr Merit meritOfMoveTo(std::uint8_t cell, bool /*giveaway*/) {
-        return meritOf(invert(static_cast<WdlValue>(cell & 3)), 1);
-    }
+    /// The merit of a move into a position of a table.
+    class MoveMerits {
+    public:
+        explicit MoveMerits(bool /*giveaway*/) {}
+
+        Merit operator()(TableView table, std::uint64_t index) const {
+            return table.packed ? PACKED[5 * std::size_t{table.bytes[index / 5]} + index % 5]
+                                : UNPACKED[4 * std::size_t{table.bytes[index / 4]} + index % 4];
+        }
+
+    private:
+        static constexpr auto PACKED = detail::meritsOfMovesInto<5>(readPacked);
+        static constexpr auto UNPACKED = detail::meritsOfMovesInto<4>(readUnpacked);
+    };
 
     /// `first` is a multiple of MASK_WIDTH. The bits past the end of the table mean nothing.
     static PositionMask unknownFrom(const Table& table, std::uint64_t first) {
@@ -87,10 +107,7 @@ struct DtwAccess {
     static Table& tableOf(TableStore& store, const Subdiv& subdiv) { return store.dtwBytes(subdiv); }
     static TableView viewOf(const Table& table) { return {table.empty() ? nullptr : table.data()}; }
 
-    static std::uint8_t readUnfinished(const std::uint8_t* bytes, std::uint64_t index) {
-        return bytes[index];
-    }
-    static std::uint8_t read(TableView view, std::uint64_t index) { return view.bytes[index]; }
+    static std::uint8_t read(TableView table, std::uint64_t index) { return table.bytes[index]; }
     static void write(Table& table, std::uint64_t index, Merit merit) {
         table[index] = cellOf(merit);
     }
@@ -98,9 +115,23 @@ struct DtwAccess {
     static constexpr DtwByte cellOf(Merit merit) {
         return merit == Merit::Draw ? DTW_DRAW : dtwByteOf(distanceOf(merit));
     }
-    static constexpr Merit meritOfMoveTo(DtwByte cell, bool giveaway) {
-        return meritOf(invert(dtwResultOf(cell, giveaway)), dtwDistanceOf(cell) + 1);
-    }
+
+    class MoveMerits {
+    public:
+        explicit MoveMerits(bool giveaway) {
+            for (std::size_t value = 0; value < merits_.size(); ++value) {
+                const auto cell = static_cast<DtwByte>(value);
+                merits_[cell] = meritOf(invert(dtwResultOf(cell, giveaway)), dtwDistanceOf(cell) + 1);
+            }
+        }
+
+        Merit operator()(TableView table, std::uint64_t index) const {
+            return merits_[table.bytes[index]];
+        }
+
+    private:
+        std::array<Merit, 256> merits_{};
+    };
 
     static PositionMask unknownFrom(const Table& table, std::uint64_t first) {
         return ~cellsWithAnyOf(0xff, table, first);
@@ -123,18 +154,5 @@ private:
         return mask;
     }
 };
-
-/// For each cell, the merit of a move into a position that holds it.
-template <class Access>
-const std::array<Merit, 256>& moveMerits(bool giveaway) {
-    static constexpr auto MERITS = [] {
-        std::array<std::array<Merit, 256>, 2> merits{};
-        for (std::size_t form = 0; form < merits.size(); ++form)
-            for (std::size_t cell = 0; cell < 256; ++cell)
-                merits[form][cell] = Access::meritOfMoveTo(std::uint8_t(cell), form != 0);
-        return merits;
-    }();
-    return MERITS[giveaway ? 1 : 0];
-}
 
 }  // namespace kavro

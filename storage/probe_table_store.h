@@ -47,7 +47,7 @@ public:
     std::uint16_t dtwDistance(const Subdiv& subdiv, std::uint64_t index);
     std::int32_t mtcValue(const Subdiv& subdiv, std::uint64_t index);
 
-    /// Those with a WDL or DTW table, in container order. Nothing is decoded to find out.
+    /// Those with a WDL or DTW table, in order of name. Nothing is decoded to find out.
     std::vector<const Subdiv*> subdivisionsWithData() const;
 
     /// Frees a subdivision's decoded tables. Those from packs come back when asked for.

@@ -18,19 +18,14 @@ constexpr std::uint64_t wdlPackedBytes(std::uint64_t positions) {
     return divideRoundingUp(positions, 5);
 }
 
-inline WdlValue readUnpacked(const std::uint8_t* bytes, std::uint64_t index) {
+constexpr WdlValue readUnpacked(const std::uint8_t* bytes, std::uint64_t index) {
     return static_cast<WdlValue>((bytes[index / 4] >> (2 * (index % 4))) & 3);
 }
 
-inline WdlValue readPacked(const std::uint8_t* bytes, std::uint64_t index) {
-    static constexpr auto VALUES_OF_BYTE = [] {
-        std::array<std::array<WdlValue, 8>, 256> table{};
-        for (unsigned byte = 0; byte < table.size(); ++byte)
-            for (unsigned digit = 0, rest = byte; digit < 5; ++digit, rest /= 3)
-                table[byte][digit] = static_cast<WdlValue>(rest % 3 + 1);
-        return table;
-    }();
-    return VALUES_OF_BYTE[bytes[index / 5]][index % 5];
+inline constexpr std::array<std::uint8_t, 5> POWERS_OF_3 = {1, 3, 9, 27, 81};
+
+constexpr WdlValue readPacked(const std::uint8_t* bytes, std::uint64_t index) {
+    return static_cast<WdlValue>(bytes[index / 5] / POWERS_OF_3[index % 5] % 3 + 1);
 }
 
 /// The values of one subdivision.
