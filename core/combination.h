@@ -52,7 +52,7 @@ constexpr std::uint64_t placementsAfter(SquareSet pieces, SquareSet free, Order 
 /// that it changes for the others is whether it lies beyond them, so their share is tabulated.
 class MovingPieceRanks {
 public:
-    // NOLINTNEXTLINE(*-member-init): only the entries in use are written, or read.
+    // Only the entries in use are written, or read.
     MovingPieceRanks(SquareSet fixed, SquareSet free) : fixed_(fixed), free_(free) {
         std::uint64_t k = popCount(fixed);
         cases_[k] = {0, BINOMIAL[k + 1].data()};

@@ -44,7 +44,8 @@ public:
         if (run_.lastIndex - index >= run_.length)
             startRun(index);
         if (run_.length != 0)
-            taken_.back() = run_.fixed | squareBefore(run_.lastIndex - index, run_.free, run_.order);
+            taken_.back() =
+                run_.fixed | squareBefore(run_.lastIndex - index, run_.free, run_.order);
     }
 
     /// The squares of a group, in the order it fills its range.

@@ -20,7 +20,8 @@ constexpr std::uint64_t standardSectionThreshold(std::uint64_t fieldSize) {
 void requireCountable(std::uint64_t pieces, std::uint64_t fieldSize);
 
 /// All subdivisions of one board up to a number of pieces, ordered by total, white pieces, white
-/// men, black men and sections, which is also the byte order of their names. It never changes once built, so any number of threads may read it.
+/// men, black men and sections, which is also the byte order of their names. It never changes once
+/// built, so any number of threads may read it.
 class SubdivContainer {
 public:
     const std::uint64_t fieldSize;

@@ -41,8 +41,7 @@ SubdivBase withBackRowManAdvanced(const Subdiv& subdiv) {
 class CaptureTargets {
 public:
     explicit CaptureTargets(const Subdiv& subdiv)
-        : subdiv_(subdiv),
-          chunks_(std::max<std::uint64_t>(subdiv.sections.size(), 1)) {}
+        : subdiv_(subdiv), chunks_(std::max<std::uint64_t>(subdiv.sections.size(), 1)) {}
 
     NameSet collect() && {
         if (hasWhiteBackRowMan(subdiv_))

@@ -92,9 +92,8 @@ private:
         if (options_.dtw)
             solver_.log("mode: DTW");
         const bool sectioned = container_.maxPieces > packLimit_;
-        solver_.log(concat("container: field=", container_.fieldSize,
-                           " maxPieces=", container_.maxPieces,
-                           " subdivisions=", container_.subdivisions().size(),
+        solver_.log(concat("container: field=", container_.fieldSize, " maxPieces=",
+                           container_.maxPieces, " subdivisions=", container_.subdivisions().size(),
                            sectioned ? concat(" sections=", SECTION_COUNT) : ""));
     }
 

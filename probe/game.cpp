@@ -18,8 +18,9 @@ void generateMoves(const PieceSets& pieces, MoveList& moves) {
     for (std::size_t i = 0; i < count; ++i) {
         const BoardPosition<Bits>& after = records[i];
         const bool capture = popCount(after.occupied()) != popCount(before.occupied());
-        const Square from =
-            capture ? origins[i] : lowestSquare<Bits>(before.piecesOf(side) & ~after.piecesOf(side));
+        const Square from = capture
+                                ? origins[i]
+                                : lowestSquare<Bits>(before.piecesOf(side) & ~after.piecesOf(side));
         const Bits staying = before.piecesOf(side) & ~squareBit<Bits>(from);
         moves.push_back({from,
                          lowestSquare<Bits>(after.piecesOf(side) & ~staying),

@@ -103,7 +103,8 @@ Score GameSearch::searchForConversion(const GamePosition& position, int depth) {
         return known->second.score;
 
     const auto scoreOfChild = [&](const GamePosition& child) -> std::optional<Score> {
-        const Score score = isDecided(storedValue(child)) ? searchForConversion(child, depth - 1) : 0;
+        const Score score =
+            isDecided(storedValue(child)) ? searchForConversion(child, depth - 1) : 0;
         return score != 0 ? std::optional(score) : std::nullopt;
     };
     const Score best = bestOfMoves(position, depth, scoreOfChild).value_or(0);
@@ -159,7 +160,8 @@ std::string GameSearch::buildPrincipalVariation(GamePosition position, int maxMo
         if (moves.empty())
             return line + " [stalemate]";
         const Move& move = principalMove(moves);
-        line += concat(line.empty() ? "" : " ", game_.formatMove(move), "(", entry->second.score, ")");
+        line +=
+            concat(line.empty() ? "" : " ", game_.formatMove(move), "(", entry->second.score, ")");
         position = move.after;
     }
     return line;
@@ -172,7 +174,8 @@ const Move& GameSearch::principalMove(const MoveList& moves) const {
             return GAME_END_SCORE;
         if (const auto entry = table_.find(move.after); entry != table_.end())
             return -entry->second.score;
-        return isConverted(move.after.pieces) ? std::optional(CONVERSION_SCORE + 200) : std::nullopt;
+        return isConverted(move.after.pieces) ? std::optional(CONVERSION_SCORE + 200)
+                                              : std::nullopt;
     };
     return *std::max_element(moves.begin(), moves.end(), [&scoreOf](const Move& a, const Move& b) {
         return scoreOf(a) < scoreOf(b);

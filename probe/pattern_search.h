@@ -14,9 +14,10 @@ struct Pattern {
     SquareSet empty = 0;
 
     bool matches(const PieceSets& position) const {
-        return ((pieces.whiteMen & ~position.whiteMen) | (pieces.whiteKings & ~position.whiteKings) |
-                (pieces.blackMen & ~position.blackMen) | (pieces.blackKings & ~position.blackKings) |
-                (empty & position.occupied())) == 0;
+        return ((pieces.whiteMen & ~position.whiteMen) |
+                (pieces.whiteKings & ~position.whiteKings) |
+                (pieces.blackMen & ~position.blackMen) |
+                (pieces.blackKings & ~position.blackKings) | (empty & position.occupied())) == 0;
     }
 };
 

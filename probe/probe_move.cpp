@@ -47,9 +47,9 @@ Selection preferByMtc(const Selection& moves) {
     if (result == ResultClass::Drawing || moves.size() == 1 || !oneTable)
         return moves;
 
-    const auto [lowest, highest] = std::minmax_element(
-        moves.begin(), moves.end(),
-        [](const ProbeMove* a, const ProbeMove* b) { return a->mtc < b->mtc; });
+    const auto [lowest, highest] =
+        std::minmax_element(moves.begin(), moves.end(),
+                            [](const ProbeMove* a, const ProbeMove* b) { return a->mtc < b->mtc; });
     const std::int32_t target = (*(result == ResultClass::Winning ? lowest : highest))->mtc;
     if (result == ResultClass::Winning && target == NO_MTC_TABLE)
         return {};

@@ -53,7 +53,8 @@ Histogram dtwHistogram(const DtwTable& table) {
     Histogram histogram;
     for (std::size_t byte = 0; byte < counts.size(); ++byte)
         if (counts[byte] != 0)
-            histogram[byte < DTW_GAME_OVER ? DRAW_KEY : dtwDistanceOf(DtwByte(byte))] += counts[byte];
+            histogram[byte < DTW_GAME_OVER ? DRAW_KEY : dtwDistanceOf(DtwByte(byte))] +=
+                counts[byte];
     return histogram;
 }
 
@@ -109,7 +110,7 @@ std::vector<bool> metricMatches(ProbeTableStore& store, const Subdiv& subdiv,
 
 }  // namespace
 
-void listSubdivisions(const ProbeTableStore& store, const ProbeOptions& options) {
+void listSubdivisions(ProbeTableStore& store, const ProbeOptions& options) {
     ListPrinter list(options.json);
     for (const Subdiv* subdiv : store.subdivisionsWithData()) {
         if (!options.sizes)

@@ -10,7 +10,7 @@
 
 namespace kavro {
 
-void listSubdivisions(const ProbeTableStore& store, const ProbeOptions& options);
+void listSubdivisions(ProbeTableStore& store, const ProbeOptions& options);
 
 /// The MTC and DTW histograms of one subdivision, or of all that match a pattern.
 void metricInfo(ProbeTableStore& store, const ProbeOptions& options);

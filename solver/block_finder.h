@@ -34,7 +34,8 @@ public:
     const Block& find(const PieceSets& position, auto tableOf) {
         const Key white = keyOf(position.whiteMen, position.whiteKings);
         const Key black = keyOf(position.blackMen, position.blackKings);
-        Entry& entry = entries_[(white + std::rotr(black, 13)) * 0x9e3779b97f4a7c15 >> (64 - ENTRY_BITS)];
+        Entry& entry =
+            entries_[(white + std::rotr(black, 13)) * 0x9e3779b97f4a7c15 >> (64 - ENTRY_BITS)];
         if (entry.white != white || entry.black != black) [[unlikely]]
             entry = {white, black, locate(white, black, tableOf)};
         return entry.block;

@@ -15,8 +15,8 @@ template <class Rules, class Access>
 class Evaluator {
 public:
     explicit Evaluator(const PassContext& pass)
-        : pass_(pass),
-          finder_(pass.store.container, pass.layouts),
+        : finder_(pass.store.container, pass.layouts),
+          pass_(pass),
           meritOfMoveInto_(pass.giveaway) {}
 
     static bool hasCapture(const PieceSets& position) {
@@ -121,8 +121,8 @@ private:
         return table;
     }
 
-    const PassContext& pass_;
     BlockFinder<Rules> finder_;
+    const PassContext& pass_;
     typename Access::MoveMerits meritOfMoveInto_;
     MoveBuffer<Bits> captures_{};
 };

@@ -39,11 +39,11 @@ public:
                                       PositionSet& candidates, Manner manner) {
         const std::uint64_t chunkSize = changed.size() / TARGET_CHUNKS + MIN_LIST_CHUNK;
         std::atomic<std::uint64_t> added = 0;
-        forEachChunk<Collector>(
-            changed.size(), chunkSize, manner,
-            [&](Collector& collector, std::uint64_t begin, std::uint64_t end) {
-                added += collector.collect(changed.subspan(begin, end - begin), candidates);
-            });
+        forEachChunk<Collector>(changed.size(), chunkSize, manner,
+                                [&](Collector& collector, std::uint64_t begin, std::uint64_t end) {
+                                    added += collector.collect(changed.subspan(begin, end - begin),
+                                                               candidates);
+                                });
         return added;
     }
 
@@ -57,7 +57,8 @@ private:
         explicit WorkerState(const PassContext& pass)
             : decode(pass.layouts[pass.half.ordinal]), step(pass) {}
 
-        [[gnu::flatten]] void visit(std::uint64_t first, PositionMask positions, PassResult& result) {
+        [[gnu::flatten]] void visit(std::uint64_t first, PositionMask positions,
+                                    PassResult& result) {
             for (; positions != 0; positions &= positions - 1) {
                 const std::uint64_t index = first + std::uint64_t(std::countr_zero(positions));
                 const WdlValue value = step.evaluatePosition(index, decode(index));
@@ -102,8 +103,7 @@ private:
             if (block.table.bytes == nullptr)
                 return false;
             const std::uint64_t index = block.indexOf(predecessor);
-            return Step::isDue(Access::read(table_, index)) &&
-                   candidates.insert(index);
+            return Step::isDue(Access::read(table_, index)) && candidates.insert(index);
         }
 
         const Subdiv& half_;
@@ -120,14 +120,13 @@ private:
             PositionSet::STRETCH;
         std::vector<PassResult> results(divideRoundingUp(itemCount_, chunkSize));
         std::atomic<std::uint64_t> decided = 0;
-        forEachChunk<WorkerState>(
-            itemCount_, chunkSize, manner,
-            [&](WorkerState& worker, std::uint64_t begin, std::uint64_t end) {
-                PassResult result{{}, {{}, listLimit_, decided > listLimit_}};
-                sweep(worker, begin, end, candidates, result);
-                decided += result.stats.decided();
-                results[begin / chunkSize] = std::move(result);
-            });
+        forEachChunk<WorkerState>(itemCount_, chunkSize, manner,
+                                  [&](WorkerState& worker, std::uint64_t begin, std::uint64_t end) {
+                                      PassResult result{{}, {{}, listLimit_, decided > listLimit_}};
+                                      sweep(worker, begin, end, candidates, result);
+                                      decided += result.stats.decided();
+                                      results[begin / chunkSize] = std::move(result);
+                                  });
         return PassResult::join(results, listLimit_);
     }
 
@@ -139,8 +138,9 @@ private:
             const std::uint64_t stretchEnd = std::min(stretch + PositionSet::STRETCH, end);
             for (std::uint64_t first = stretch; first < stretchEnd; first += MASK_WIDTH) {
                 const PositionMask positions =
-                    candidates != nullptr ? candidates->takeMask(first)
-                                          : worker.step.dueFrom(first) & squareRange(0, end - first);
+                    candidates != nullptr
+                        ? candidates->takeMask(first)
+                        : worker.step.dueFrom(first) & squareRange(0, end - first);
                 if (positions != 0)
                     worker.visit(first, positions, result);
             }

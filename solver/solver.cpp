@@ -135,8 +135,8 @@ private:
             pass.collectPredecessors(otherChanged.indices, candidates(), manner(parallel_, false));
         const bool longList = otherChanged.indices.size() > PARALLEL_THRESHOLD;
         PassResult result = pass.runQuick(
-            candidates(), manner(parallel_ && worthThreads(count),
-                                 longList && count > PARALLEL_THRESHOLD));
+            candidates(),
+            manner(parallel_ && worthThreads(count), longList && count > PARALLEL_THRESHOLD));
         logIteration(half, plan.number, passLabel("quick", parallel_ && longList), result.stats);
         return result;
     }
@@ -188,8 +188,8 @@ private:
                     !first && options_.refineQuickEnabled && changed.hasFewerThan(threshold);
                 const PassContext context = contextFor(*half);
                 Refine<MoveKind::QuietMoves> pass(context, threshold);
-                PassResult result =
-                    quick ? refineQuick(pass, changed, threaded) : refineFull(pass, *half, threaded);
+                PassResult result = quick ? refineQuick(pass, changed, threaded)
+                                          : refineFull(pass, *half, threaded);
                 solver_.log(concat(half->name, " refine ", ++round, " ",
                                    passLabel(quick ? "quick" : "full", threaded), ": ",
                                    result.stats.decided()));
@@ -220,8 +220,8 @@ private:
             snapshot_ = *otherTable;
             otherTable = &snapshot_;
         }
-        return {solver_, solver_.layouts_, solver_.probed_,            options_.giveaway,
-                half,    other,            Access::viewOf(*otherTable)};
+        return {solver_, solver_.layouts_,           solver_.probed_, options_.giveaway, half,
+                other,   Access::viewOf(*otherTable)};
     }
 
     PositionSet& candidates() {

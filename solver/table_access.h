@@ -54,7 +54,9 @@ struct WdlAccess {
     /// Any winning move will do, so the first one ends the search.
     static constexpr bool FIRST_WIN_SETTLES = true;
 
-    static Table& tableOf(TableStore& store, const Subdiv& subdiv) { return store.wdlTable(subdiv); }
+    static Table& tableOf(TableStore& store, const Subdiv& subdiv) {
+        return store.wdlTable(subdiv);
+    }
     static TableView viewOf(const Table& table) {
         return {table.empty() ? nullptr : table.bytes.data(), table.packed};
     }
@@ -104,7 +106,9 @@ struct DtwAccess {
 
     static constexpr bool FIRST_WIN_SETTLES = false;
 
-    static Table& tableOf(TableStore& store, const Subdiv& subdiv) { return store.dtwBytes(subdiv); }
+    static Table& tableOf(TableStore& store, const Subdiv& subdiv) {
+        return store.dtwBytes(subdiv);
+    }
     static TableView viewOf(const Table& table) { return {table.empty() ? nullptr : table.data()}; }
 
     static std::uint8_t read(TableView table, std::uint64_t index) { return table.bytes[index]; }
@@ -121,7 +125,8 @@ struct DtwAccess {
         explicit MoveMerits(bool giveaway) {
             for (std::size_t value = 0; value < merits_.size(); ++value) {
                 const auto cell = static_cast<DtwByte>(value);
-                merits_[cell] = meritOf(invert(dtwResultOf(cell, giveaway)), dtwDistanceOf(cell) + 1);
+                merits_[cell] =
+                    meritOf(invert(dtwResultOf(cell, giveaway)), dtwDistanceOf(cell) + 1);
             }
         }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::size_t MIN_MATCH = 4;
 constexpr std::size_t MAX_DISTANCE = 65535;
-constexpr std::size_t EXTENDED = 15;     // a length nibble that extension bytes follow
+constexpr std::size_t EXTENDED = 15;      // a length nibble that extension bytes follow
 constexpr std::size_t SEARCH_MARGIN = 5;  // no match starts in, or is extended into, the last bytes
 
 /// The most recent position of every hashed four bytes; position 0 for those not seen yet.

@@ -21,9 +21,9 @@ IndexList::IndexList(std::span<const std::uint64_t> indices) : size_(indices.siz
 }
 
 bool IndexList::contains(std::uint64_t index) const {
-    const auto beyond = std::partition_point(
-        landmarks_.begin(), landmarks_.end(),
-        [index](const Landmark& landmark) { return landmark.index <= index; });
+    const auto beyond =
+        std::partition_point(landmarks_.begin(), landmarks_.end(),
+                             [index](const Landmark& landmark) { return landmark.index <= index; });
     if (beyond == landmarks_.begin())
         return false;
 

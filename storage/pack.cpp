@@ -43,24 +43,34 @@ class HeaderReader {
 public:
     explicit HeaderReader(const std::string& path) : file_(std::make_shared<InputFile>(path)) {}
 
+    /// 0 for a file that is no pack.
+    std::uint32_t readEntryCount() {
+        const bool isPack =
+            read<std::uint32_t>() == MAGIC && read<std::uint32_t>() == FORMAT_VERSION;
+        return isPack ? read<std::uint32_t>().value_or(0) : 0;
+    }
+
+    std::optional<std::string> readName() {
+        const std::optional<std::uint16_t> size = read<std::uint16_t>();
+        const std::optional<Bytes> name = size ? take(*size) : std::nullopt;
+        if (!name)
+            return std::nullopt;
+        return std::string(name->begin(), name->end());
+    }
+
+    std::optional<StoredPayload> skipPayload() {
+        const std::optional<std::uint32_t> size = read<std::uint32_t>();
+        if (!size || *size > file_->size() - offset_)
+            return std::nullopt;
+        return StoredPayload(file_, std::exchange(offset_, offset_ + *size), *size);
+    }
+
+private:
     template <class Number>
     std::optional<Number> read() {
         return ByteReader(take(sizeof(Number)).value_or(Bytes())).read<Number>();
     }
 
-    bool readEntryInto(PackDirectory& directory) {
-        const auto nameSize = read<std::uint16_t>();
-        const auto name = take(nameSize.value_or(0));
-        const auto payloadSize = read<std::uint32_t>();
-        if (!nameSize || !name || !payloadSize || *payloadSize > file_->size() - offset_)
-            return false;
-        directory.insert_or_assign(std::string(name->begin(), name->end()),
-                                   StoredPayload(file_, offset_, *payloadSize));
-        offset_ += *payloadSize;
-        return true;
-    }
-
-private:
     std::optional<Bytes> take(std::uint64_t size) {
         return file_->read(std::exchange(offset_, offset_ + size), size);
     }
@@ -71,7 +81,8 @@ private:
 
 }  // namespace
 
-WriteResult writePack(const std::string& path, std::vector<PackEntry> entries, WorkerPool& workers) {
+WriteResult writePack(const std::string& path, std::vector<PackEntry> entries,
+                      WorkerPool& workers) {
     std::sort(entries.begin(), entries.end(),
               [](const PackEntry& a, const PackEntry& b) { return a.name < b.name; });
 
@@ -84,8 +95,9 @@ WriteResult writePack(const std::string& path, std::vector<PackEntry> entries, W
 
     for (std::span<const PackEntry> rest = entries; !rest.empty() && !file.failed();) {
         std::vector<std::optional<Bytes>> payloads(batchSize(rest));
-        workers.run(payloads.size(),
-                    [&](std::size_t, std::uint64_t entry) { payloads[entry] = rest[entry].data(); });
+        workers.run(payloads.size(), [&](std::size_t, std::uint64_t entry) {
+            payloads[entry] = rest[entry].data();
+        });
         for (std::size_t entry = 0; entry < payloads.size(); ++entry)
             writeEntry(file, rest[entry].name, payloads[entry]);
         rest = rest.subspan(payloads.size());
@@ -95,13 +107,20 @@ WriteResult writePack(const std::string& path, std::vector<PackEntry> entries, W
 
 PackDirectory readPack(const std::string& path) {
     HeaderReader input(path);
-    if (input.read<std::uint32_t>() != MAGIC || input.read<std::uint32_t>() != FORMAT_VERSION)
-        return {};
     PackDirectory directory;
-    for (std::uint32_t left = input.read<std::uint32_t>().value_or(0); left != 0; --left)
-        if (!input.readEntryInto(directory))
+    for (std::uint32_t left = input.readEntryCount(); left != 0; --left) {
+        const std::optional<std::string> name = input.readName();
+        const std::optional<StoredPayload> payload = input.skipPayload();
+        if (!name || !payload)
             return {};
+        directory.insert_or_assign(*name, *payload);
+    }
     return directory;
+}
+
+std::optional<std::string> firstEntryName(const std::string& path) {
+    HeaderReader input(path);
+    return input.readEntryCount() != 0 ? input.readName() : std::nullopt;
 }
 
 }  // namespace kavro

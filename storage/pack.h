@@ -49,4 +49,7 @@ using PackDirectory = std::map<std::string, StoredPayload>;
 /// Of two entries with one name the later counts.
 [[nodiscard]] PackDirectory readPack(const std::string& path);
 
+/// Reads no further than that name, so the pack may still turn out to be cut short.
+[[nodiscard]] std::optional<std::string> firstEntryName(const std::string& path);
+
 }  // namespace kavro

@@ -1,26 +1,8 @@
 #include "storage/probe_table_store.h"
 
-#include <algorithm>
+#include <set>
 
 namespace kavro {
-
-template <class Table>
-bool ProbeTableStore::Slot<Table>::offer(const StoredPayload& candidate) {
-    if (hasData() || candidate.empty())
-        return false;
-    payload = candidate;
-    return true;
-}
-
-template <class Table>
-const Table& ProbeTableStore::Slot<Table>::decoded(auto decode) {
-    if (payload && table.empty()) {
-        table = decode(payload->fetch());
-        if (table.empty())
-            payload.reset();
-    }
-    return table;
-}
 
 ProbeTableStore::ProbeTableStore(const SubdivContainer& container, std::string dir,
                                  std::string suffix)
@@ -33,58 +15,68 @@ void ProbeTableStore::loadPacks() {
     }
 }
 
-template <class Table>
-std::uint64_t ProbeTableStore::takePayloads(const PackDirectory& pack, TableKind kind,
-                                            Slot<Table> Tables::*slot) {
-    std::uint64_t taken = 0;
-    for (const auto& [name, payload] : pack) {
-        const Subdiv* subdiv = subdivOfFileName(container, name, suffix_, kind);
-        if (subdiv != nullptr && (tables_[subdiv].*slot).offer(payload))
-            ++taken;
+void ProbeTableStore::addPack(const std::string& path, TableMode mode) {
+    if (std::optional<std::string> firstEntry = firstEntryName(path))
+        packs_.push_back({path, mode, std::move(*firstEntry), std::nullopt});
+}
+
+const PackDirectory& ProbeTableStore::Pack::directory() {
+    if (!entries)
+        entries = readPack(path);
+    return *entries;
+}
+
+Bytes ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kind) {
+    const TableMode mode = kind == TableKind::Dtw ? TableMode::Dtw : TableMode::Wdl;
+    const std::string name = tableFileName(subdiv.name, suffix_, kind);
+    const std::string home =
+        packPath(dir_, packKey(container.fieldSize, subdiv.name), suffix_, mode);
+    for (Pack& pack : packs_) {
+        // Entries are in order of name, which rules out the packs of larger totals unread.
+        if (pack.mode != mode || (name < pack.firstEntry && pack.path != home))
+            continue;
+        const auto entry = pack.directory().find(name);
+        if (entry != pack.directory().end() && !entry->second.empty())
+            return entry->second.fetch();
     }
-    return taken;
+    return {};
 }
 
-std::uint64_t ProbeTableStore::loadMainPack(const std::string& path) {
-    const PackDirectory pack = readPack(path);
-    takePayloads(pack, TableKind::Mtc, &Tables::mtc);
-    return takePayloads(pack, TableKind::Wdl, &Tables::wdl);
-}
-
-std::uint64_t ProbeTableStore::loadDtwPack(const std::string& path) {
-    return takePayloads(readPack(path), TableKind::Dtw, &Tables::dtw);
-}
-
-Bytes ProbeTableStore::readTableFile(const Subdiv& subdiv, TableKind kind) const {
+Bytes ProbeTableStore::filedPayload(const Subdiv& subdiv, TableKind kind) const {
     return readWholeFile(tablePath(dir_, subdiv.name, suffix_, kind));
 }
 
 bool ProbeTableStore::loadWdl(const Subdiv& subdiv) {
     if (!hasWdl(subdiv))
-        tables_[&subdiv].wdl.table =
-            decodeWdl(readTableFile(subdiv, TableKind::Wdl), subdiv.count());
+        tables_[&subdiv].wdl = decodeWdl(filedPayload(subdiv, TableKind::Wdl), subdiv.count());
     return hasWdl(subdiv);
 }
 
 bool ProbeTableStore::loadDtw(const Subdiv& subdiv) {
     if (!hasDtw(subdiv))
-        tables_[&subdiv].dtw.table =
-            decodeDtw(readTableFile(subdiv, TableKind::Dtw), subdiv.count());
+        tables_[&subdiv].dtw = decodeDtw(filedPayload(subdiv, TableKind::Dtw), subdiv.count());
     return hasDtw(subdiv);
 }
 
 const WdlTable& ProbeTableStore::wdlTable(const Subdiv& subdiv) {
-    return tables_[&subdiv].wdl.decoded(
-        [&subdiv](ByteSpan payload) { return decodeWdl(payload, subdiv.count()); });
+    std::optional<WdlTable>& table = tables_[&subdiv].wdl;
+    if (!table)
+        table = decodeWdl(packedPayload(subdiv, TableKind::Wdl), subdiv.count());
+    return *table;
 }
 
 const DtwTable& ProbeTableStore::dtwBytes(const Subdiv& subdiv) {
-    return tables_[&subdiv].dtw.decoded(
-        [&subdiv](ByteSpan payload) { return decodeDtw(payload, subdiv.count()); });
+    std::optional<DtwTable>& table = tables_[&subdiv].dtw;
+    if (!table)
+        table = decodeDtw(packedPayload(subdiv, TableKind::Dtw), subdiv.count());
+    return *table;
 }
 
 const MtcMap& ProbeTableStore::mtcMap(const Subdiv& subdiv) {
-    return tables_[&subdiv].mtc.decoded(decodeMtc);
+    std::optional<MtcMap>& map = tables_[&subdiv].mtc;
+    if (!map)
+        map = decodeMtc(packedPayload(subdiv, TableKind::Mtc));
+    return *map;
 }
 
 WdlValue ProbeTableStore::wdlValue(const Subdiv& subdiv, std::uint64_t index) {
@@ -109,21 +101,14 @@ std::int32_t ProbeTableStore::mtcValue(const Subdiv& subdiv, std::uint64_t index
     return mtcValueOf(mtcMap(subdiv), index);
 }
 
-std::vector<const Subdiv*> ProbeTableStore::subdivisionsWithData() const {
-    std::vector<const Subdiv*> subdivs;
-    for (const auto& [subdiv, tables] : tables_)
-        if (tables.wdl.hasData() || tables.dtw.hasData())
-            subdivs.push_back(subdiv);
-    std::sort(subdivs.begin(), subdivs.end(),
-              [](const Subdiv* a, const Subdiv* b) { return a->ordinal < b->ordinal; });
-    return subdivs;
-}
-
-void ProbeTableStore::release(const Subdiv& subdiv) {
-    Tables& tables = tables_[&subdiv];
-    tables.wdl.table = WdlTable();
-    tables.mtc.table = MtcMap();
-    tables.dtw.table = DtwTable();
+std::vector<const Subdiv*> ProbeTableStore::subdivisionsWithData() {
+    std::set<const Subdiv*> found;  // the container holds them in one array, in order of name
+    for (Pack& pack : packs_)
+        for (const auto& [name, payload] : pack.directory())
+            if (!payload.empty())
+                found.insert(subdivOfFileName(container, name, suffix_, valueKind(pack.mode)));
+    found.erase(nullptr);
+    return {found.begin(), found.end()};
 }
 
 }  // namespace kavro

@@ -13,8 +13,9 @@
 
 namespace kavro {
 
-/// The tables of one rule set, for reading. Opening a pack reads only its headers; a table is
-/// fetched and decoded when it is first asked for. Whatever is missing or damaged is absent.
+/// The tables of one rule set, for reading. A table is looked for, fetched and decoded when it is
+/// first asked for, so a probe pays only for the packs it uses. Whatever is missing or damaged is
+/// absent.
 ///
 /// For one thread. An index must be below its subdivision's position count.
 class ProbeTableStore {
@@ -23,11 +24,11 @@ public:
 
     ProbeTableStore(const SubdivContainer& container, std::string dir, std::string suffix);
 
-    /// Opens every pack of the rule set. Of two entries for one table the first opened counts.
+    /// Adds every pack of the rule set. Of two entries for one table the first added counts. Packs
+    /// are added before any table is asked for.
     void loadPacks();
-    /// Both return the number of tables they gained, MTC maps aside.
-    std::uint64_t loadMainPack(const std::string& path);
-    std::uint64_t loadDtwPack(const std::string& path);
+    void loadMainPack(const std::string& path) { addPack(path, TableMode::Wdl); }
+    void loadDtwPack(const std::string& path) { addPack(path, TableMode::Dtw); }
 
     /// Like hasWdl() and hasDtw(), but they turn to the table file if no pack has the table.
     [[nodiscard]] bool loadWdl(const Subdiv& subdiv);
@@ -47,37 +48,39 @@ public:
     std::uint16_t dtwDistance(const Subdiv& subdiv, std::uint64_t index);
     std::int32_t mtcValue(const Subdiv& subdiv, std::uint64_t index);
 
-    /// Those with a WDL or DTW table, in order of name. Nothing is decoded to find out.
-    std::vector<const Subdiv*> subdivisionsWithData() const;
+    /// Those for which a pack has a WDL or DTW entry, in order of name. Nothing is decoded.
+    std::vector<const Subdiv*> subdivisionsWithData();
 
-    /// Frees a subdivision's decoded tables. Those from packs come back when asked for.
-    void release(const Subdiv& subdiv);
+    /// Frees a subdivision's tables. Those from packs come back when asked for.
+    void release(const Subdiv& subdiv) { tables_.erase(&subdiv); }
 
 private:
-    template <class Table>
-    struct Slot {
-        std::optional<StoredPayload> payload;  ///< dropped if it does not decode
-        Table table;
+    struct Pack {
+        std::string path;
+        TableMode mode;
+        std::string firstEntry;
+        std::optional<PackDirectory> entries;
 
-        bool hasData() const { return payload || !table.empty(); }
-        bool offer(const StoredPayload& candidate);
-        const Table& decoded(auto decode);
+        const PackDirectory& directory();
     };
 
+    /// Each is unset until it has been looked for.
     struct Tables {
-        Slot<WdlTable> wdl;
-        Slot<MtcMap> mtc;
-        Slot<DtwTable> dtw;
+        std::optional<WdlTable> wdl;
+        std::optional<MtcMap> mtc;
+        std::optional<DtwTable> dtw;
     };
 
-    template <class Table>
-    std::uint64_t takePayloads(const PackDirectory& pack, TableKind kind, Slot<Table> Tables::*slot);
-    Bytes readTableFile(const Subdiv& subdiv, TableKind kind) const;
+    void addPack(const std::string& path, TableMode mode);
+    /// Both are empty if there is none.
+    Bytes packedPayload(const Subdiv& subdiv, TableKind kind);
+    Bytes filedPayload(const Subdiv& subdiv, TableKind kind) const;
     DtwByte dtwByte(const Subdiv& subdiv, std::uint64_t index);
 
     std::string dir_;
     std::string suffix_;
-    std::unordered_map<const Subdiv*, Tables> tables_;  ///< few of the container's have any
+    std::vector<Pack> packs_;
+    std::unordered_map<const Subdiv*, Tables> tables_;
 };
 
 }  // namespace kavro
