@@ -1,18 +1,17 @@
 #include "dll/argument_list.h"
 
-#include <optional>
-
 namespace kavro {
 
 std::vector<std::string> splitArgs(std::string_view line) {
     std::vector<std::string> arguments(1);
-    std::optional<char> openQuote;
+    char openQuote = '\0';
     for (const char character : line) {
-        if (character == openQuote)
-            openQuote.reset();
-        else if (!openQuote && (character == '"' || character == '\''))
+        const bool quoted = openQuote != '\0';
+        if (quoted && character == openQuote)
+            openQuote = '\0';
+        else if (!quoted && (character == '"' || character == '\''))
             openQuote = character;
-        else if (openQuote || (character != ' ' && character != '\t'))
+        else if (quoted || (character != ' ' && character != '\t'))
             arguments.back() += character;
         else if (!arguments.back().empty())
             arguments.emplace_back();

@@ -148,7 +148,7 @@ private:
             unwrittenPackKeys_.insert(packKey(container_.fieldSize, half->name));
     }
 
-    /// The two kinds of dependency are never in memory together.
+    /// The capture dependencies are evicted before the quiet ones are loaded.
     void solveToFiles(const Subdiv& subdiv) {
         logExpectedNeeds(subdiv);
         solver_.loadCaptureDependencies(subdiv, mode_);

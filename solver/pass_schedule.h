@@ -16,8 +16,9 @@ struct PassPlan {
 
 /// Decides, pass by pass, which half is next, how it is visited and when the solve is over.
 ///
-/// The passes alternate between a subdivision and its mirror until one decides nothing. Their
-/// numbers are the MTC values, so the sequence is part of the stored result.
+/// The passes alternate between a subdivision and its mirror until, both having had their turn,
+/// one decides nothing. Their numbers are the MTC values, so the sequence is part of the stored
+/// result.
 class PassSchedule {
 public:
     /// `mtcStartPass` is 0 if no pass is recorded.

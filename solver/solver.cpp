@@ -86,13 +86,14 @@ private:
         // A win found while a table was still missing may have a quicker capture into that table.
         if (DTW && restarted)
             for (const Subdiv* half : halves_)
-                Refine<MoveKind::Captures>(contextFor(*half), 0).runFull(manner(parallel_, false));
+                Refine<MoveKind::Captures>(captureContextFor(*half), 0)
+                    .runFull(manner(parallel_, false));
     }
 
     /// Returns false if tables had to be loaded, so that the phase must begin again.
     bool runZeroPass(const Subdiv& half) {
         const PassResult result =
-            Decide<MoveKind::Captures>(contextFor(half), 0).runFull(manner(parallel_, true));
+            Decide<MoveKind::Captures>(captureContextFor(half), 0).runFull(manner(parallel_, true));
         logIteration(half, 0, passLabel("zero", parallel_), result.stats);
         return !solver_.resolveMissing(subdiv_.name, options_.mode);
     }
@@ -162,6 +163,9 @@ private:
 
     /// What neither side can force is a draw.
     void closeTables() {
+        // Packing needs room of its own.
+        snapshot_ = typename Access::Table();
+        candidates_.reset();
         const auto close = [this](std::size_t, std::uint64_t half) {
             auto& table = Access::tableOf(solver_, *halves_[half]);
             if constexpr (DTW) {
@@ -211,17 +215,21 @@ private:
         return pass.runQuick(candidates(), manner(threaded && worthThreads(count), false));
     }
 
+    /// No capture leads into the other half, so its table is left out.
+    PassContext captureContextFor(const Subdiv& half) const {
+        const Subdiv& other = *(&half == halves_.front() ? halves_.back() : halves_.front());
+        return {solver_, solver_.layouts_, solver_.probed_, options_.giveaway, half, other, {}};
+    }
+
     /// A subdivision that is its own mirror reads a snapshot of itself, so that a pass sees only
     /// what earlier passes wrote, as it does with two halves.
     PassContext contextFor(const Subdiv& half) {
-        const Subdiv& other = *(&half == halves_.front() ? halves_.back() : halves_.front());
-        const typename Access::Table* otherTable = &Access::tableOf(solver_, other);
-        if (&other == &half) {
-            snapshot_ = *otherTable;
-            otherTable = &snapshot_;
-        }
-        return {solver_, solver_.layouts_,           solver_.probed_, options_.giveaway, half,
-                other,   Access::viewOf(*otherTable)};
+        PassContext context = captureContextFor(half);
+        const typename Access::Table& table = Access::tableOf(solver_, context.otherHalf);
+        if (halves_.size() == 1)
+            snapshot_ = table;
+        context.otherTable = Access::viewOf(halves_.size() == 1 ? snapshot_ : table);
+        return context;
     }
 
     PositionSet& candidates() {

@@ -1,5 +1,6 @@
 #include "storage/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -7,6 +8,19 @@
 namespace kavro {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// On Windows a stream cuts the length of a single read or write to 32 bits.
+template <class Byte>
+void forEachSlice(std::span<Byte> bytes, auto transfer) {
+    constexpr std::size_t SLICE = std::size_t{1} << 28;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += SLICE)
+        transfer(bytes.data() + offset,
+                 static_cast<std::streamsize>(std::min(SLICE, bytes.size() - offset)));
+}
+
+}  // namespace
 
 PendingFile::PendingFile(std::string path)
     : result_{std::move(path), ""}, temporaryPath_(result_.path + ".saving") {
@@ -28,7 +42,9 @@ void PendingFile::write(ByteSpan bytes) {
     if (failed())
         return;
     errno = 0;
-    stream_.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+    forEachSlice(bytes, [this](const std::uint8_t* slice, std::streamsize length) {
+        stream_.write(reinterpret_cast<const char*>(slice), length);
+    });
     checkStream();
 }
 
@@ -81,15 +97,13 @@ std::optional<Bytes> InputFile::read(std::uint64_t offset, std::uint64_t size) {
     if (position_ != offset)
         stream_.seekg(static_cast<std::streamoff>(offset));
     position_.reset();
-    if (!stream_.read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes)))
+    forEachSlice(std::span(bytes), [this](std::uint8_t* slice, std::streamsize length) {
+        stream_.read(reinterpret_cast<char*>(slice), length);
+    });
+    if (!stream_)
         return std::nullopt;
     position_ = offset + size;
     return bytes;
-}
-
-Bytes readWholeFile(const std::string& path) {
-    InputFile file(path);
-    return file.read(0, file.size()).value_or(Bytes());
 }
 
 bool fileExists(const std::string& path) {

@@ -61,9 +61,6 @@ private:
     std::optional<std::uint64_t> position_;
 };
 
-/// Empty if the file cannot be read.
-Bytes readWholeFile(const std::string& path);
-
 bool fileExists(const std::string& path);
 
 }  // namespace kavro

@@ -1,7 +1,5 @@
 #include "storage/probe_table_store.h"
 
-#include <set>
-
 namespace kavro {
 
 ProbeTableStore::ProbeTableStore(const SubdivContainer& container, std::string dir,
@@ -42,19 +40,20 @@ Bytes ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kind) {
     return {};
 }
 
-Bytes ProbeTableStore::filedPayload(const Subdiv& subdiv, TableKind kind) const {
-    return readWholeFile(tablePath(dir_, subdiv.name, suffix_, kind));
+Bytes ProbeTableStore::filedPayload(const Subdiv& subdiv, TableMode mode) const {
+    InputFile file(tablePath(dir_, subdiv.name, suffix_, valueKind(mode)));
+    return readTableFile(file, subdiv.count(), mode);
 }
 
 bool ProbeTableStore::loadWdl(const Subdiv& subdiv) {
     if (!hasWdl(subdiv))
-        tables_[&subdiv].wdl = decodeWdl(filedPayload(subdiv, TableKind::Wdl), subdiv.count());
+        tables_[&subdiv].wdl = decodeWdl(filedPayload(subdiv, TableMode::Wdl), subdiv.count());
     return hasWdl(subdiv);
 }
 
 bool ProbeTableStore::loadDtw(const Subdiv& subdiv) {
     if (!hasDtw(subdiv))
-        tables_[&subdiv].dtw = decodeDtw(filedPayload(subdiv, TableKind::Dtw), subdiv.count());
+        tables_[&subdiv].dtw = decodeDtw(filedPayload(subdiv, TableMode::Dtw), subdiv.count());
     return hasDtw(subdiv);
 }
 
@@ -101,13 +100,19 @@ std::int32_t ProbeTableStore::mtcValue(const Subdiv& subdiv, std::uint64_t index
     return mtcValueOf(mtcMap(subdiv), index);
 }
 
-std::vector<const Subdiv*> ProbeTableStore::subdivisionsWithData() {
-    std::set<const Subdiv*> found;  // the container holds them in one array, in order of name
+std::set<const Subdiv*> ProbeTableStore::packedSubdivs(TableMode mode) {
+    std::set<const Subdiv*> found;
     for (Pack& pack : packs_)
         for (const auto& [name, payload] : pack.directory())
-            if (!payload.empty())
-                found.insert(subdivOfFileName(container, name, suffix_, valueKind(pack.mode)));
+            if (pack.mode == mode && !payload.empty())
+                found.insert(subdivOfFileName(container, name, suffix_, valueKind(mode)));
     found.erase(nullptr);
+    return found;
+}
+
+std::vector<const Subdiv*> ProbeTableStore::subdivisionsWithData() {
+    std::set<const Subdiv*> found = packedSubdivs(TableMode::Wdl);
+    found.merge(packedSubdivs(TableMode::Dtw));
     return {found.begin(), found.end()};
 }
 

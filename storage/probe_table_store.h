@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,8 @@ public:
 
     /// Those for which a pack has a WDL or DTW entry, in order of name. Nothing is decoded.
     std::vector<const Subdiv*> subdivisionsWithData();
+    bool hasAnyWdl() { return !packedSubdivs(TableMode::Wdl).empty(); }
+    bool hasAnyDtw() { return !packedSubdivs(TableMode::Dtw).empty(); }
 
     /// Frees a subdivision's tables. Those from packs come back when asked for.
     void release(const Subdiv& subdiv) { tables_.erase(&subdiv); }
@@ -72,9 +75,11 @@ private:
     };
 
     void addPack(const std::string& path, TableMode mode);
+    /// In order of name, which is their order in the container's array.
+    std::set<const Subdiv*> packedSubdivs(TableMode mode);
     /// Both are empty if there is none.
     Bytes packedPayload(const Subdiv& subdiv, TableKind kind);
-    Bytes filedPayload(const Subdiv& subdiv, TableKind kind) const;
+    Bytes filedPayload(const Subdiv& subdiv, TableMode mode) const;
     DtwByte dtwByte(const Subdiv& subdiv, std::uint64_t index);
 
     std::string dir_;

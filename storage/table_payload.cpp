@@ -95,6 +95,16 @@ DtwTable decodeDtw(ByteSpan payload, std::uint64_t positionCount) {
     return decodeTable(payload, positionCount, dtwTableBytes(positionCount));
 }
 
+Bytes readTableFile(InputFile& file, std::uint64_t positionCount, TableMode mode) {
+    const Bytes header = file.read(0, sizeof positionCount).value_or(Bytes());
+    if (ByteReader(header).read<std::uint64_t>() != positionCount)
+        return {};
+    const std::uint64_t chunks = divideRoundingUp(tableBytes(positionCount, mode), CHUNK_SIZE);
+    const std::uint64_t longest =
+        header.size() + chunks * (sizeof(std::uint32_t) + compressedBound(CHUNK_SIZE));
+    return file.read(0, std::min(file.size(), longest)).value_or(Bytes());
+}
+
 std::uint64_t mtcContentSize(const MtcMap& map) {
     std::uint64_t size = 2;
     for (const auto& [key, indices] : map)

@@ -10,10 +10,17 @@
 
 #include "storage/chunk_stream.h"
 #include "storage/dtw_table.h"
+#include "storage/files.h"
 #include "storage/mtc_map.h"
+#include "storage/table_names.h"
 #include "storage/wdl_table.h"
 
 namespace kavro {
+
+/// The size of a finished table before compression.
+constexpr std::uint64_t tableBytes(std::uint64_t positions, TableMode mode) {
+    return mode == TableMode::Dtw ? dtwTableBytes(positions) : wdlPackedBytes(positions);
+}
 
 /// The payload of a WDL or DTW table: its position count, then the chunk stream of its bytes.
 struct TablePayload {
@@ -27,6 +34,10 @@ TablePayload encodeWdl(const WdlTable& table, WorkerPool& workers);
 TablePayload encodeDtw(const DtwTable& table, WorkerPool& workers);
 [[nodiscard]] WdlTable decodeWdl(ByteSpan payload, std::uint64_t positionCount);
 [[nodiscard]] DtwTable decodeDtw(ByteSpan payload, std::uint64_t positionCount);
+
+/// The payload in a table file; empty if the file is not of that many positions. However large
+/// the file is, no more is read than such a table can take up.
+[[nodiscard]] Bytes readTableFile(InputFile& file, std::uint64_t positionCount, TableMode mode);
 
 /// The size of an MTC map before compression.
 std::uint64_t mtcContentSize(const MtcMap& map);

@@ -107,10 +107,10 @@ bool TableStore::loadTable(const Subdiv& subdiv, TableMode mode) {
     if (hasTable(subdiv, mode))
         return true;
     const std::string path = tablePath(dir, subdiv.name, suffix, valueKind(mode));
-    const Bytes payload = readWholeFile(path);
-    if (!installTable(subdiv, mode, payload))
+    InputFile file(path);
+    if (!installTable(subdiv, mode, readTableFile(file, subdiv.count(), mode)))
         return false;
-    log(concat("load ", path, " ", formatSize(payload.size())));
+    log(concat("load ", path, " ", formatSize(file.size())));
     return true;
 }
 

@@ -25,8 +25,8 @@ public:
 
 /// The generator's tables of one rule set: in memory, in table files and in packs.
 ///
-/// Only noteMissing() may be called from more than one thread. Every subdivision passed in must be
-/// one of the container's own.
+/// It belongs to one thread, but the workers of a pass may look up tables in memory and call
+/// noteMissing(). Every subdivision passed in must be one of the container's own.
 class TableStore : public RunLog {
 public:
     const SubdivContainer& container;
@@ -80,8 +80,11 @@ public:
     /// A table that does not load is passed over: it may never be needed.
     void loadQuietDependencies(const Subdiv& subdiv, TableMode mode);
     void loadCaptureDependencies(const Subdiv& subdiv, TableMode mode);
+    void loadAllDependencies(const Subdiv& subdiv, TableMode mode);
     /// The memory of a solve that holds its capture and quiet dependencies one after the other.
     std::uint64_t estimateRam(const Subdiv& subdiv, TableMode mode) const;
+    /// The same if it held them all at once.
+    std::uint64_t estimateRamAll(const Subdiv& subdiv, TableMode mode) const;
     /// Releases every table of more than `threshold` pieces but those of `kept` and its mirror.
     void evictLarge(const Subdiv& kept, std::uint64_t threshold);
 
@@ -101,7 +104,7 @@ private:
 
     WriteResult writeTablePack(const std::string& path, std::span<const Subdiv* const> members,
                                TableMode mode);
-    std::vector<PackEntry> foreignEntries(const std::string& path) const;
+    WriteResult addForeignEntries(const std::string& path, std::vector<PackEntry>& entries) const;
     std::uint64_t installPackTables(const PackDirectory& pack, TableMode mode);
 
     void loadEach(const NameSet& names, TableMode mode);
@@ -116,11 +119,6 @@ private:
     NameSet missing_;
     NameSet acceptedMissing_;
 };
-
-/// The size of a finished table before compression.
-constexpr std::uint64_t tableBytes(std::uint64_t positions, TableMode mode) {
-    return mode == TableMode::Dtw ? dtwTableBytes(positions) : wdlPackedBytes(positions);
-}
 
 /// A subdivision and, unless it is its own, its mirror.
 std::vector<const Subdiv*> halvesOf(const Subdiv& subdiv);

@@ -23,6 +23,14 @@ NameSet largeTablesBehind(const Subdiv& subdiv, auto targetsOf) {
     return tables;
 }
 
+std::uint64_t solvingSize(const Subdiv& subdiv, TableMode mode) {
+    std::uint64_t size = 0;
+    for (const Subdiv* half : halvesOf(subdiv))
+        size +=
+            mode == TableMode::Dtw ? dtwTableBytes(half->count()) : wdlSolveBytes(half->count());
+    return size;
+}
+
 }  // namespace
 
 NameSet TableStore::quietDependencies(const Subdiv& subdiv) const {
@@ -47,17 +55,22 @@ void TableStore::loadCaptureDependencies(const Subdiv& subdiv, TableMode mode) {
     loadEach(captureDependencies(subdiv), mode);
 }
 
+void TableStore::loadAllDependencies(const Subdiv& subdiv, TableMode mode) {
+    loadEach(allDependencies(subdiv), mode);
+}
+
 void TableStore::loadEach(const NameSet& names, TableMode mode) {
     for (const std::string& name : names)
         static_cast<void>(loadTable(*container.findByName(name), mode));
 }
 
 std::uint64_t TableStore::estimateRam(const Subdiv& subdiv, TableMode mode) const {
-    std::uint64_t own = 0;
-    for (const Subdiv* half : halvesOf(subdiv))
-        own += mode == TableMode::Dtw ? dtwTableBytes(half->count()) : wdlSolveBytes(half->count());
-    return own + std::max(loadedSize(captureDependencies(subdiv), mode),
-                          loadedSize(quietDependencies(subdiv), mode));
+    return solvingSize(subdiv, mode) + std::max(loadedSize(captureDependencies(subdiv), mode),
+                                                loadedSize(quietDependencies(subdiv), mode));
+}
+
+std::uint64_t TableStore::estimateRamAll(const Subdiv& subdiv, TableMode mode) const {
+    return solvingSize(subdiv, mode) + loadedSize(allDependencies(subdiv), mode);
 }
 
 std::uint64_t TableStore::loadedSize(const NameSet& names, TableMode mode) const {

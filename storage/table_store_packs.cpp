@@ -29,7 +29,9 @@ WriteResult TableStore::writeTablePack(const std::string& path,
     if (present.empty())
         return {path, "there is no table to put in it"};
 
-    std::vector<PackEntry> entries = foreignEntries(path);
+    std::vector<PackEntry> entries;
+    if (WriteResult result = addForeignEntries(path, entries); !result)
+        return result;
     for (Member& member : present) {
         const Subdiv& subdiv = *member.subdiv;
         const auto encode = [this, &member, mode] {
@@ -56,17 +58,21 @@ WriteResult TableStore::writeTablePack(const std::string& path,
 
 /// They are read at once, because an open file cannot be replaced on Windows. There are few: only
 /// the smallest pack spans more than one piece total.
-std::vector<PackEntry> TableStore::foreignEntries(const std::string& path) const {
+WriteResult TableStore::addForeignEntries(const std::string& path,
+                                          std::vector<PackEntry>& entries) const {
     static constexpr std::array KINDS = {TableKind::Wdl, TableKind::Mtc, TableKind::Dtw};
-    std::vector<PackEntry> entries;
     for (const auto& [name, payload] : readPack(path)) {
         const auto isOurs = [&, &fileName = name](TableKind kind) {
             return subdivOfFileName(container, fileName, suffix, kind) != nullptr;
         };
-        if (std::none_of(KINDS.begin(), KINDS.end(), isOurs))
-            entries.push_back({name, [bytes = payload.fetch()] { return bytes; }});
+        if (std::any_of(KINDS.begin(), KINDS.end(), isOurs))
+            continue;
+        Bytes bytes = payload.fetch();
+        if (bytes.empty() && !payload.empty())
+            return {path, "cannot read its entry " + name};
+        entries.push_back({name, [kept = std::move(bytes)] { return kept; }});
     }
-    return entries;
+    return {};
 }
 
 std::uint64_t TableStore::loadMainPack(const std::string& path) {

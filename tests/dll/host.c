@@ -14,12 +14,16 @@
 #include "dll/kavro.h"
 
 #ifdef _WIN32
+#include <direct.h>
 #include <windows.h>
+#define MAKE_DIRECTORY(path) _mkdir(path)
 #define OPEN_LIBRARY(path) LoadLibraryA(path)
 #define FIND(library, number) GetProcAddress(library, MAKEINTRESOURCEA(number))
 #define CLOSE_LIBRARY(library) FreeLibrary(library)
 #else
 #include <dlfcn.h>
+#include <sys/stat.h>
+#define MAKE_DIRECTORY(path) mkdir(path, 0777)
 #define OPEN_LIBRARY(path) dlopen(path, RTLD_NOW)
 #define FIND(library, number) dlsym(library, "fn" #number)
 #define CLOSE_LIBRARY(library) dlclose(library)
@@ -87,6 +91,11 @@ static void testFailingJobs(void) {
     CHECK(startsWith(jobText, "Error: "));
     CHECK(finishJob(startJob("--version", "no/such/place")) == 0);
     CHECK(startsWith(jobText, "Warning: ") && strstr(jobText, "no/such/place") != NULL);
+
+    /* A pack that cannot be saved: a directory has its temporary name. */
+    CHECK(MAKE_DIRECTORY("pack-le4.braz.pack.saving") == 0);
+    CHECK(finishJob(startJob("--braz --pieces 2", directory)) == 1);
+    CHECK(strstr(jobText, "\nError: could not write ./pack-le4.braz.pack: ") != NULL);
 }
 
 static void testGrowingADatabase(void) {

@@ -87,6 +87,13 @@ TEST_F(Stores, ADamagedTableFileDoesNotLoad) {
     }
 }
 
+TEST_F(Stores, AHugeFileIsNotReadWhole) {
+    fill(kings);
+    ASSERT_TRUE(store.saveWdl(kings));
+    fs::resize_file(dir / "21/2100.rus.wdl", std::uint64_t{1} << 40);  // sparse
+    EXPECT_TRUE(openForProbing().loadWdl(kings));
+}
+
 TEST_F(Stores, ATableGetsItsNameOnlyAfterItsIndex) {
     fill(kings);
     fs::create_directories(dir / "21/2100.rus.wdl.idx/in-the-way");
@@ -141,6 +148,7 @@ TEST_F(Stores, TheFirstPackWinsAndTablesReturnAfterRelease) {
     ProbeTableStore probe(container, dir.path(), ".rus");
     probe.loadMainPack(dir / "first.pack");
     probe.loadPacks();
+    EXPECT_TRUE(probe.hasAnyWdl() && !probe.hasAnyDtw());
     EXPECT_EQ(probe.mtcValue(kings, 3), 9);
     probe.release(kings);
     EXPECT_EQ(probe.wdlValue(kings, 3), WdlValue::Win);
@@ -205,6 +213,8 @@ TEST(Dependencies, AreTheLargeMirrorsOfTheTargets) {
                 ElementsAre("8700", "8701-00-s2", "8701-00-s2-01"));
     EXPECT_EQ(store.estimateRam(named(container, "9100"), TableMode::Dtw),
               2 * named(container, "9100").count() + named(container, "8700").count());
+    EXPECT_GT(store.estimateRamAll(subdiv, TableMode::Wdl),
+              store.estimateRam(subdiv, TableMode::Wdl));
 }
 
 TEST(PackKey, SplitsTheLargestTotalsByWhitePieces) {

@@ -59,6 +59,11 @@ Outcome generate(const TempDir& dir, std::string_view arguments,
     return outcome;
 }
 
+Bytes readWholeFile(const std::string& path) {
+    InputFile file(path);
+    return file.read(0, file.size()).value_or(Bytes());
+}
+
 std::string readText(const std::string& path) {
     const Bytes bytes = readWholeFile(path);
     return {bytes.begin(), bytes.end()};

@@ -68,6 +68,7 @@ Outcome run(ProgramMain main, std::string_view arguments);
 Outcome generate(const TempDir& dir, std::string_view arguments,
                  std::optional<std::uint64_t> packLimit = {});
 
+Bytes readWholeFile(const std::string& path);
 std::string readText(const std::string& path);
 void writeFile(const std::string& path, ByteSpan bytes);
 std::vector<std::string> linesOf(std::string_view text);
