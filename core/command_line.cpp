@@ -41,6 +41,7 @@ ParseOutcome ArgumentReader::stop() const {
 int finishEarly(ParseOutcome outcome, std::string_view programName) {
     if (outcome == ParseOutcome::Version)
         std::cout << concat(programName, " v", VERSION, "\n");
+    requireOutputWritten();
     return outcome == ParseOutcome::UnknownOption ? 1 : 0;
 }
 

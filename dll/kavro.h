@@ -45,9 +45,9 @@ extern "C" {
 typedef struct KavroJob KavroJob; /* NOLINT: this header is C */
 
 /*
- * Starts the generator on a thread of its own. `directory` (null for ".") must exist; it becomes
- * the process's current directory and stays so. If it cannot be entered, the run takes place in the
- * current directory and its text begins with a "Warning: " line.
+ * Starts the generator on a thread of its own. `directory` (null for ".") becomes the process's
+ * current directory and stays so. It is not created: if it cannot be entered, the run takes place
+ * in the current directory and its text begins with a "Warning: " line.
  *
  * Returns null if the thread cannot be started. A refused job is one that has already ended.
  */

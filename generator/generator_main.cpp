@@ -61,6 +61,7 @@ int generatorMainFrom(GeneratorOptions options, int argc, const char* const* arg
         checkOptions(options);
         try {
             runGenerator(options);
+            requireOutputWritten();
             return 0;
         } catch (const MissingDependency&) {
             return 1;  // it has been reported in its own words

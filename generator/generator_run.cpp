@@ -200,12 +200,12 @@ private:
     }
 
     void logSummary(const Subdiv& subdiv) {
-        solver_.logTimestamp();
         if (!solver_.loadTable(subdiv, mode_))
             throw std::runtime_error("could not read " + pathOfTable(subdiv));
         const bool giveaway = variantInfo(options_.variant).giveaway;
         const TableSummary summary = options_.dtw ? summarise(solver_.dtwBytes(subdiv), giveaway)
                                                   : summarise(solver_.wdlTable(subdiv));
+        solver_.logTimestamp();
         solver_.log(concat("summary ", subdiv.name, ": ", summary.text()));
     }
 

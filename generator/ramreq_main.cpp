@@ -40,8 +40,9 @@ void checkOptions(const RamreqOptions& options) {
         throw std::invalid_argument("variant required (--rus, --intl, or --braz)");
     const std::uint64_t fieldSize = boardSizeOf(options.variant).fieldSize;
     requireCountable(options.pieces, fieldSize);
-    if (isValidSubdivName(options.subdiv) && isBase36Digit(options.subdiv.front()))
-        requireCountable(parseBase36Digit(options.subdiv.front()), fieldSize);
+    const std::string_view base = split(options.subdiv, '-').front();
+    if (isValidSubdivName(options.subdiv) && base.size() == 4 && isBase36Digit(base.front()))
+        requireCountable(parseBase36Digit(base.front()), fieldSize);
 }
 
 int printReport(const RamreqOptions& options) {

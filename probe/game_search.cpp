@@ -7,8 +7,6 @@
 namespace kavro {
 namespace {
 
-/// About half a second's worth.
-constexpr std::uint64_t MAX_LOOKUPS = 3'000'000;
 constexpr std::uint64_t NODES_BETWEEN_CLOCK_READS = 1024;
 
 /// Two kings that each have only one move could go back and forth for ever.
@@ -27,20 +25,20 @@ Score materialOf(const PieceSets& pieces, Side side) {
 
 }  // namespace
 
-GameSearch::GameSearch(ProbeTableStore& store, const Game& game, const PieceSets& root)
+GameSearch::GameSearch(ProbeTableStore& store, const Game& game, const PieceSets& root,
+                       SearchAllowance allowance)
     : store_(store),
       game_(game),
       root_(root),
       outOfMovesScore_(game.giveaway() ? GAME_END_SCORE : -GAME_END_SCORE),
-      movesAtDepth_(MAX_SEARCH_DEPTH + 1) {}
+      movesAtDepth_(MAX_SEARCH_DEPTH + 1),
+      allowance_(allowance) {}
 
 double GameSearch::secondsUsed() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::optional<Score> GameSearch::terminalSearch(const GamePosition& position, int depth,
-                                                double maxSeconds) {
-    maxSeconds_ = maxSeconds;
+std::optional<Score> GameSearch::terminalSearch(const GamePosition& position, int depth) {
     try {
         return searchForEnd(position, depth);
     } catch (const AllowanceSpent&) {
@@ -76,7 +74,7 @@ std::optional<Score> GameSearch::bestOfMoves(const GamePosition& position, int d
 Score GameSearch::searchForEnd(const GamePosition& position, int depth) {
     if (depth == 0)
         return 0;
-    if (++nodes_ % NODES_BETWEEN_CLOCK_READS == 0 && secondsUsed() >= maxSeconds_)
+    if (++nodes_ % NODES_BETWEEN_CLOCK_READS == 0 && secondsUsed() >= allowance_.seconds)
         throw AllowanceSpent();
     if (const auto known = table_.find(position); known != table_.end())
         return known->second.score;
@@ -139,12 +137,18 @@ bool GameSearch::isConverted(const PieceSets& pieces) const {
 }
 
 WdlValue GameSearch::storedValue(const GamePosition& position) {
-    if (++lookups_ > MAX_LOOKUPS)
+    if (static_cast<double>(++lookups_) > allowance_.lookups)
         throw AllowanceSpent();
     const PieceSets pieces = position.normalised(store_.container.fieldSize);
     const Subdiv* subdiv = store_.container.findSubdiv(pieces);
-    return subdiv != nullptr ? store_.wdlValue(*subdiv, subdiv->bitmaskToIndex(pieces))
-                             : WdlValue::Unknown;
+    if (subdiv == nullptr)
+        return WdlValue::Unknown;
+    auto open = openTables_.find(subdiv);
+    if (open == openTables_.end())
+        open = openTables_.emplace(subdiv, OpenTable{subdiv->layout(), store_.wdlTable(*subdiv)})
+                   .first;
+    const auto& [layout, values] = open->second;
+    return values.empty() ? WdlValue::Unknown : values.get(layout.bitmaskToIndex(pieces));
 }
 
 std::string GameSearch::buildPrincipalVariation(GamePosition position, int maxMoves) const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,20 +31,26 @@ constexpr bool isSettled(Score score) {
     return score > HORIZON_SCORE || score < -HORIZON_SCORE;
 }
 
+/// How much each of the searches may do in all.
+struct SearchAllowance {
+    double seconds;  ///< for terminalSearch()
+    double lookups;  ///< for conversionSearch(): a count, so that it ends alike on every machine
+};
+
 /// The two searches of one probe and the table they share. Each gives nothing once it has used up
 /// its allowance. `depth` is at most MAX_SEARCH_DEPTH.
 class GameSearch {
 public:
     /// A conversion is a change from the number of pieces, or of kings, in `root`.
-    GameSearch(ProbeTableStore& store, const Game& game, const PieceSets& root);
+    GameSearch(ProbeTableStore& store, const Game& game, const PieceSets& root,
+               SearchAllowance allowance);
 
     double secondsUsed() const;
 
-    /// Looks for a forced end of the game, until secondsUsed() reaches `maxSeconds`.
-    std::optional<Score> terminalSearch(const GamePosition& position, int depth, double maxSeconds);
+    /// Looks for a forced end of the game.
+    std::optional<Score> terminalSearch(const GamePosition& position, int depth);
 
-    /// Looks for the first conversion, following only moves into won or lost positions. Its
-    /// allowance is a number of positions, so its results are the same on every machine.
+    /// Looks for the first conversion, following only moves into won or lost positions.
     std::optional<Score> conversionSearch(const GamePosition& position, int depth);
 
     /// The best line that the table holds, as text.
@@ -51,6 +58,11 @@ public:
 
 private:
     struct AllowanceSpent {};
+
+    struct OpenTable {
+        SubdivLayout layout;
+        const WdlTable& values;
+    };
 
     Score searchForEnd(const GamePosition& position, int depth);
     Score searchForConversion(const GamePosition& position, int depth);
@@ -67,9 +79,10 @@ private:
     Score outOfMovesScore_;
     SearchTable table_;
     std::vector<MoveList> movesAtDepth_;
+    std::map<const Subdiv*, OpenTable> openTables_;
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    double maxSeconds_ = 0;
+    SearchAllowance allowance_;
     std::uint64_t nodes_ = 0;
     std::uint64_t lookups_ = 0;
 };

@@ -9,8 +9,12 @@
 namespace kavro {
 namespace {
 
-/// The search time is tested between iterations. One that overruns it by this much is given up.
-constexpr double OVERRUN_SECONDS = 0.5;
+/// The search time is tested between iterations, and the last one may take many times as long as
+/// all before it. These limits keep a probe to about a second unless more time is asked for.
+SearchAllowance allowanceFor(double searchTime) {
+    const double scale = std::max(1.0, searchTime / ProbeOptions().searchTime);
+    return {.seconds = 0.4 * scale, .lookups = 8e6 * scale};
+}
 
 void trace(const std::string& line) {
     std::fputs((line + "\n").c_str(), stderr);
@@ -31,7 +35,7 @@ public:
           records_(records),
           bestClass_(bestClassOf(records)),
           game_(options.variant),
-          search_(store, game_, root.position.pieces) {}
+          search_(store, game_, root.position.pieces, allowanceFor(options.searchTime)) {}
 
     void run() {
         traceHeader();
@@ -77,20 +81,23 @@ private:
         }
     }
 
-    /// Searches the candidates that are not settled. An iteration that is cut short changes no
-    /// score, because scores from different depths cannot be compared, and returns false.
+    /// Searches the candidates that are not settled, and returns false if that was cut short.
     bool iterate(auto searchPosition) {
-        std::vector<std::pair<ProbeMove*, Score>> found;
+        // A score at the horizon falls with the depth, so either all are brought up to date or
+        // none.
+        std::vector<std::pair<ProbeMove*, Score>> atHorizon;
         for (const auto& [record, position] : candidates_) {
             if (isSettled(record->score))
                 continue;
             const std::optional<Score> score = searchPosition(position);
             if (!score)
                 return false;
-            if (*score != 0)
-                found.emplace_back(record, -*score);
+            if (isSettled(*score))
+                record->score = -*score;
+            else if (*score != 0)
+                atHorizon.emplace_back(record, -*score);
         }
-        for (const auto& [record, score] : found)
+        for (const auto& [record, score] : atHorizon)
             record->score = score;
         return true;
     }
@@ -103,8 +110,7 @@ private:
     bool findForcedEnd() {
         for (int depth = 1; depth <= MAX_SEARCH_DEPTH; ++depth) {
             const bool complete = iterate([&](const GamePosition& position) {
-                return search_.terminalSearch(position, depth,
-                                              options_.searchTime + OVERRUN_SECONDS);
+                return search_.terminalSearch(position, depth);
             });
             if (!complete || settledCount() != 0 || search_.secondsUsed() >= options_.searchTime)
                 break;

@@ -15,9 +15,9 @@ struct SearchRoot {
     const MoveList& moves;
 };
 
-/// Separates the best moves by search when their stored MTC values are all 0, that is when a
-/// conversion is near. Sets their scores and moves the `bestMtc` marks accordingly. `records` has
-/// one entry for each of the root's moves.
+/// Separates the best moves by search when several are too near a conversion to have an MTC value.
+/// Sets their scores and moves the `bestMtc` marks accordingly. `records` has one entry for each of
+/// the root's moves.
 ///
 /// With `options.trace` the moves marked `bestDtw` are followed on the process's own standard
 /// error, which a host does not capture.

@@ -25,7 +25,7 @@ struct Pattern {
 Pattern parsePattern(Notation notation, std::string_view text);
 
 /// Lists the positions of the WDL tables, white to move, that fit the pattern, or counts their
-/// results. A failure is thrown before any output.
+/// results. Every failure is thrown.
 void patternSearch(ProbeTableStore& store, const ProbeOptions& options);
 
 }  // namespace kavro

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reports on whole tables. They see the packs only, not the table files of large subdivisions.
-// A failure is thrown before any output.
+// Every failure is thrown.
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
 // The probe tool on databases that the generator wrote.
 
 #include "core/rule_variant.h"
+#include "dll/argument_list.h"
 #include "probe/egprobe_main.h"
 #include "storage/table_store.h"
 #include "tests/support/support.h"
@@ -257,6 +258,11 @@ TEST_F(Egprobe, ListingsInTextAndJson) {
     };
     for (const auto& [arguments, output] : outputs)
         EXPECT_THAT(database.probe(arguments).out, StartsWith(output)) << arguments;
+}
+
+TEST_F(Egprobe, LostOutputIsAFailure) {
+    const StreamRedirection nowhere(nullptr, nullptr);
+    EXPECT_EQ(runProgram(egprobeMain, "egprobe", "--rus --list --dir " + database.dir.path()), 1);
 }
 
 TEST_F(Egprobe, FailuresAreOneLineAndNothingElse) {
