@@ -1,6 +1,7 @@
 #include "core/combination_generator.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 namespace kavro {
@@ -46,14 +47,32 @@ public:
     }
 
     std::uint64_t waysFrom(std::size_t group) {
-        if (group == demands_.size())
-            return 1;
+        const std::span<const Demand> remaining = std::span(demands_).subspan(group);
+        if (std::all_of(remaining.begin(), remaining.end(),
+                        [this](const Demand& demand) { return coversAllSegments(demand); }))
+            return waysAnywhere(remaining);
         const auto first = std::find(bounds_.begin(), bounds_.end(), demands_[group].lowerBound);
         return distribute(group, demands_[group].pieces,
                           static_cast<std::size_t>(first - bounds_.begin()));
     }
 
 private:
+    bool coversAllSegments(const Demand& demand) const {
+        return demand.lowerBound == bounds_.front() && demand.upperBound == bounds_.back();
+    }
+
+    /// For groups that may stand anywhere, as kings do, the segments make no difference.
+    std::uint64_t waysAnywhere(std::span<const Demand> demands) const {
+        std::uint64_t free =
+            std::accumulate(capacities_.begin(), capacities_.end(), std::uint64_t{0});
+        std::uint64_t ways = 1;
+        for (const Demand& demand : demands) {
+            ways *= choose(free, demand.pieces);
+            free -= demand.pieces;
+        }
+        return ways;
+    }
+
     std::uint64_t distribute(std::size_t group, std::uint64_t pieces, std::size_t segment) {
         if (bounds_[segment] == demands_[group].upperBound)
             return pieces == 0 ? waysFrom(group + 1) : 0;

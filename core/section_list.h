@@ -10,7 +10,7 @@ namespace kavro {
 inline constexpr std::uint64_t SECTION_COUNT = 2;
 
 /// The most sections that a name may ask for.
-inline constexpr std::uint64_t MAX_SECTIONS = 10;
+inline constexpr std::uint64_t MAX_SECTIONS = 4;
 
 /// The men of each colour in one section, which each colour counts from its own back row.
 struct Section {

@@ -27,6 +27,7 @@ TEST(SubdivName, MalformedNamesAreRefused) {
         {"4321-s", "stoul"},
         {"4321-s4294967296", "stoul"},
         {"4321-10-s4000000000", "Too many sections"},
+        {"xc33-10-11-01-00-01-00-10", "Too many sections"},
     };
     for (const auto& entry : failures)
         EXPECT_EQ(failureOf([&] { parseSubdivName(entry.first); }), entry.second);

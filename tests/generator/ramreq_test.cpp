@@ -119,6 +119,8 @@ TEST(Ramreq, RefusesWhatItCannotEstimate) {
          "Error creating subdivision: Base part must be exactly 4 characters\n"},
         {"--rus --subdiv 4321",
          "Error creating subdivision: Container could not find mirror for a subdiv\n"},
+        {"--rus --subdiv i911-00-s4",
+         "Error creating subdivision: Container could not find mirror for a subdiv\n"},
         {"--rus --subdiv 4311-30",
          "Error creating subdivision: pieces exceeds available positions\n"},
     };
