@@ -86,7 +86,8 @@ private:
     template <class Arrival>
     [[gnu::noinline]] void kingCaptures(Square victim, Bits captured, Arrival arrival) {
         const Bits landings = Rules::slide(victim, arrival, occupied_);
-        if (((jumpable_[0] | jumpable_[1] | jumpable_[2] | jumpable_[3]) & ~captured) != 0) {
+        const Bits exposed = jumpable_[0] | jumpable_[1] | jumpable_[2] | jumpable_[3];
+        if ((exposed & ~captured) != 0) {
             bool continues = false;
             Bits spared = captured;
             Rules::walk(landings, arrival, [&](Square landing) {

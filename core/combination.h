@@ -52,7 +52,6 @@ constexpr std::uint64_t placementsAfter(SquareSet pieces, SquareSet free, Order 
 /// that it changes for the others is whether it lies beyond them, so their share is tabulated.
 class MovingPieceRanks {
 public:
-    // Only the entries in use are written, or read.
     MovingPieceRanks(SquareSet fixed, SquareSet free) : fixed_(fixed), free_(free) {
         std::uint64_t k = popCount(fixed);
         cases_[k] = {0, BINOMIAL[k + 1].data()};
@@ -79,7 +78,7 @@ private:
     SquareSet fixed_;
     SquareSet free_;
     std::uint64_t least_ = 0;  ///< the share of the fixed pieces if all lie beyond the moving one
-    std::array<Case, MAX_FIELD_SIZE> cases_;  ///< by the number that do
+    std::array<Case, MAX_FIELD_SIZE> cases_;  ///< by the number that do; the rest is not cleared
 };
 
 /// The free square that has `beyond` free squares after it in `order`.

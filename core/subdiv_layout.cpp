@@ -12,7 +12,6 @@ SquareBounds whiteSectionBounds(std::uint64_t section, std::uint64_t sectionCoun
     return {lower, section == sectionCount ? crowningRow : lower + chunkSize};
 }
 
-// Only the groups in use are written, or read.
 SubdivLayout::SubdivLayout(const SubdivBase& material, std::uint64_t fieldSize,
                            std::uint64_t rowSize)
     : fieldSize_(fieldSize) {

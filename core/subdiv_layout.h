@@ -91,7 +91,7 @@ private:
     std::size_t menEnd_ = 0;
     std::size_t whiteKingsEnd_ = 0;
     std::size_t numGens_ = 0;
-    std::array<MaskGroup, MAX_GENS> groups_;
+    std::array<MaskGroup, MAX_GENS> groups_;  ///< only the first numGens_ are set
 };
 
 /// Turns the indices of one subdivision into positions; fastest when they come in ascending order.

@@ -34,8 +34,7 @@ public:
     const Block& find(const PieceSets& position, auto tableOf) {
         const Key white = keyOf(position.whiteMen, position.whiteKings);
         const Key black = keyOf(position.blackMen, position.blackKings);
-        Entry& entry =
-            entries_[(white + std::rotr(black, 13)) * 0x9e3779b97f4a7c15 >> (64 - ENTRY_BITS)];
+        Entry& entry = entries_[slotOf(white, black)];
         if (entry.white != white || entry.black != black) [[unlikely]]
             entry = {white, black, locate(white, black, tableOf)};
         return entry.block;
@@ -55,6 +54,9 @@ private:
     };
 
     static Key keyOf(SquareSet men, SquareSet kings) { return men | popCount(kings) << 56; }
+    static std::size_t slotOf(Key white, Key black) {
+        return ((white + std::rotr(black, 13)) * 0x9e3779b97f4a7c15) >> (64 - ENTRY_BITS);
+    }
     // Turning the board shifts the top byte out.
     static SquareSet turnedMen(Key key) { return reverseBits(key, Rules::FIELD_SIZE); }
     static SquareSet asManyKings(Key key) { return squareBit(Square(key >> 56)) - 1; }

@@ -132,6 +132,15 @@ TEST(Generator, AMissingDependencyFailsTheRunUnlessForced) {
               "Error: subdivision not found: 3100\n");
 }
 
+TEST(Generator, RefiningAnIncompleteTableChangesNoResult) {
+    const TempDir dir;
+    const Outcome values = generate(dir, "--rus --force --subdiv 3111-00");
+    const Outcome distances = generate(dir, "--rus --force --subdiv 3111-00 --dtw");
+    EXPECT_THAT(distances.err, HasSubstr("--force: continuing"));
+    EXPECT_THAT(linesOf(distances.out).back(),
+                StartsWith(linesOf(values.out).back() + " maxDist="));
+}
+
 TEST(HeavyGenerator, RunningOutOfMemoryIsReported) {
     const Outcome outcome = generate(TempDir(), "--intl --dtw --force --subdiv d600");
     EXPECT_EQ(outcome.exitCode, 1);
