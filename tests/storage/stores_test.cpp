@@ -204,6 +204,24 @@ TEST_F(Stores, ForceAcceptsOnlyWhatIsNotOnDisk) {
     EXPECT_EQ(linesOf(captured.err()).size(), 3U);
 }
 
+TEST_F(Stores, LoadingAllDependenciesBringsBothKindsAndNothingElse) {
+    const SubdivContainer sectioned(32, 4, 3, 2);
+    TableStore large(sectioned);
+    pointAtDir(large);
+    for (const Subdiv& subdiv : sectioned.subdivisions()) {
+        large.dtwBytes(subdiv).assign(subdiv.count(), DTW_DRAW);
+        ASSERT_TRUE(large.saveDtw(subdiv));
+        large.dtwBytes(subdiv).clear();
+    }
+
+    large.loadAllDependencies(named(sectioned, "3110-00-s2"), TableMode::Dtw);
+    std::vector<std::string> loaded;
+    for (const Subdiv& subdiv : sectioned.subdivisions())
+        if (large.hasDtw(subdiv))
+            loaded.push_back(subdiv.name);
+    EXPECT_THAT(loaded, ElementsAre("2100", "2101-00-s2", "2101-00-s2-01", "3200"));
+}
+
 TEST(Dependencies, AreTheLargeMirrorsOfTheTargets) {
     const SubdivContainer container(32, 4, 9);
     const TableStore store(container);
