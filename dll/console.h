@@ -18,7 +18,8 @@ struct ConsoleTurns {
 
 inline ConsoleTurns consoleTurns;
 
-/// Redirects the two standard streams for as long as it lives.
+/// Redirects the two standard streams for as long as it lives. A field width that the host has left
+/// pending on one of them is kept for the host's own next text.
 class StreamRedirection {
 public:
     StreamRedirection(std::streambuf* out, std::streambuf* err)
@@ -30,11 +31,15 @@ public:
     ~StreamRedirection() {
         std::cout.rdbuf(savedOut_);
         std::cerr.rdbuf(savedErr_);
+        std::cout.width(outWidth_);
+        std::cerr.width(errWidth_);
     }
 
 private:
     std::streambuf* savedOut_;
     std::streambuf* savedErr_;
+    std::streamsize outWidth_ = std::cout.width(0);
+    std::streamsize errWidth_ = std::cerr.width(0);
 };
 
 }  // namespace kavro

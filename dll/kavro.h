@@ -26,6 +26,10 @@
  * So only one of them runs at a time: tools wait for each other, and whatever is started while a
  * job is running is refused with an "Error: " text and exit code 1. No failure ends the host.
  * Release every job before unloading the library.
+ *
+ * The library leaves the host's signals alone. On Linux, a write beyond the process's file size
+ * limit raises SIGXFSZ, which kills the host unless it ignores that signal, as in
+ * signal(SIGXFSZ, SIG_IGN). If it does, the job ends with an "Error: " text and exit code 1.
  */
 #ifndef KAVRO_H
 #define KAVRO_H

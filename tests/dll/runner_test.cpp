@@ -28,12 +28,15 @@ TEST(ToolRunner, ReturnsTheTextThatMattersAndRestoresTheStreams) {
         return script.ends_with("fail") ? 1 : 0;
     };
     const Captured outside;
+    std::cout.width(6);
+    std::cerr.width(5);
     EXPECT_EQ(runTool(tool, "tool", "complain").text, "out");
     EXPECT_EQ(runTool(tool, "tool", "complain-and-fail").text, "err");
     EXPECT_EQ(runTool(tool, "tool", "fail").text, "out");
     EXPECT_THAT(runTool(tool, "tool", "throw"), testing::FieldsAre(1, "Error: out of memory\n"));
     std::cout << "mine";
-    EXPECT_EQ(outside.out() + outside.err(), "mine");
+    std::cerr << "too";
+    EXPECT_EQ(outside.out() + outside.err(), "  mine  too");
 }
 
 }  // namespace
