@@ -135,11 +135,22 @@ private:
         return tablePath(options_.dir, subdiv.name, solver_.suffix, valueKind(mode_));
     }
 
-    bool isSolved(const Subdiv& subdiv) const {
-        return std::ranges::all_of(halvesOf(subdiv), [this](const Subdiv* half) {
-            return fitsInPack(*half) ? solver_.hasTable(*half, mode_)
-                                     : fileExists(pathOfTable(*half));
-        });
+    /// Looks at both halves, so that each damaged file gets its warning.
+    bool isSolved(const Subdiv& subdiv) {
+        bool solved = true;
+        for (const Subdiv* half : halvesOf(subdiv))
+            solved &= fitsInPack(*half) ? solver_.hasTable(*half, mode_) : hasTableFile(*half);
+        return solved;
+    }
+
+    bool hasTableFile(const Subdiv& half) {
+        const std::string path = pathOfTable(half);
+        if (!fileExists(path))
+            return false;
+        const bool incomplete = isIncompleteTableFile(path, half.count(), mode_);
+        if (incomplete)
+            solver_.logWarning(concat("Warning: ", path, " is incomplete and is solved again"));
+        return !incomplete;
     }
 
     void solveInMemory(const Subdiv& subdiv) {
@@ -151,6 +162,8 @@ private:
     /// The capture dependencies are evicted before the quiet ones are loaded.
     void solveToFiles(const Subdiv& subdiv) {
         logExpectedNeeds(subdiv);
+        // The pair before this one is still in memory, but no capture leads to as many pieces.
+        solver_.evictLarge(subdiv, subdiv.totalPieces() - 1);
         solver_.loadCaptureDependencies(subdiv, mode_);
         solver_.solve(subdiv, SolvePhase::ZeroOnly);
         solver_.evictLarge(subdiv, packLimit_);

@@ -148,7 +148,7 @@ WdlValue GameSearch::storedValue(const GamePosition& position) {
         open = openTables_.emplace(subdiv, OpenTable{subdiv->layout(), store_.wdlTable(*subdiv)})
                    .first;
     const auto& [layout, values] = open->second;
-    return values.empty() ? WdlValue::Unknown : values.get(layout.bitmaskToIndex(pieces));
+    return values.empty() ? WdlValue::Unknown : readPacked(values, layout.bitmaskToIndex(pieces));
 }
 
 std::string GameSearch::buildPrincipalVariation(GamePosition position, int maxMoves) const {

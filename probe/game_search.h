@@ -61,7 +61,7 @@ private:
 
     struct OpenTable {
         SubdivLayout layout;
-        const WdlTable& values;
+        ChunkedBytes& values;
     };
 
     Score searchForEnd(const GamePosition& position, int depth);

@@ -22,11 +22,11 @@ public:
     void forEachMatch(const Subdiv& subdiv, auto visit) {
         if (!isSelected(subdiv) || !store_.loadWdl(subdiv))
             return;
-        const WdlTable& table = store_.wdlTable(subdiv);
+        ChunkedBytes& table = store_.wdlTable(subdiv);
         PositionDecoder decode(subdiv.layout());
-        for (std::uint64_t index = 0; index < table.positionCount; ++index) {
+        for (std::uint64_t index = 0, count = subdiv.count(); index < count; ++index) {
             const PieceSets position = decode(index);
-            if (pattern_.matches(position) && !visit(position, table.get(index)))
+            if (pattern_.matches(position) && !visit(position, readPacked(table, index)))
                 break;
         }
         store_.release(subdiv);

@@ -46,10 +46,12 @@ Histogram mtcHistogram(const MtcMap& map, std::uint64_t positionCount) {
     return histogram;
 }
 
-Histogram dtwHistogram(const DtwTable& table) {
+Histogram dtwHistogram(const ChunkedBytes& table) {
     std::array<std::uint64_t, 256> counts{};
-    for (const DtwByte byte : table)
-        ++counts[byte];
+    table.scan([&counts](ByteSpan chunk) {
+        for (const DtwByte byte : chunk)
+            ++counts[byte];
+    });
     Histogram histogram;
     for (std::size_t byte = 0; byte < counts.size(); ++byte)
         if (counts[byte] != 0)
@@ -81,7 +83,7 @@ bool printHistograms(ProbeTableStore& store, const Subdiv& subdiv, bool json) {
     const MtcMap& mtc = store.mtcMap(subdiv);
     if (!mtc.empty())
         printHistogram(subdiv, "MTC", "mtc", mtcHistogram(mtc, subdiv.count()), json);
-    const DtwTable& dtw = store.dtwBytes(subdiv);
+    const ChunkedBytes& dtw = store.dtwBytes(subdiv);
     if (!dtw.empty())
         printHistogram(subdiv, "DTW", "dtw", dtwHistogram(dtw), json);
     return !mtc.empty() || !dtw.empty();
@@ -99,11 +101,14 @@ std::vector<bool> metricMatches(ProbeTableStore& store, const Subdiv& subdiv,
                       });
     }
     if (options.dtw >= 0 && store.hasDtw(subdiv)) {
-        const DtwTable& table = store.dtwBytes(subdiv);
-        matches.resize(table.size());
-        for (std::uint64_t index = 0; index < table.size(); ++index)
-            if (dtwDistanceOf(table[index]) == options.dtw)
-                matches[index] = true;
+        matches.resize(subdiv.count());
+        std::uint64_t first = 0;
+        store.dtwBytes(subdiv).scan([&](ByteSpan chunk) {
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                if (dtwDistanceOf(chunk[i]) == options.dtw)
+                    matches[first + i] = true;
+            first += chunk.size();
+        });
     }
     return matches;
 }

@@ -163,7 +163,6 @@ private:
 
     /// What neither side can force is a draw.
     void closeTables() {
-        // Packing needs room of its own.
         snapshot_ = typename Access::Table();
         candidates_.reset();
         const auto close = [this](std::size_t, std::uint64_t half) {
@@ -174,6 +173,9 @@ private:
             } else {
                 table.turnUnknownsToDraws();
                 table.pack();
+                // That takes a second buffer, which pays only for a table that stays in memory.
+                if (subdiv_.totalPieces() <= packLimit(solver_.container))
+                    table.bytes.shrink_to_fit();
             }
         };
         solver_.workers.run(halves_.size(), close, manner(parallel_, false));

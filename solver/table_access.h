@@ -80,7 +80,8 @@ struct WdlAccess {
         }
 
     private:
-        static constexpr auto PACKED = detail::meritsOfMovesInto<5>(readPacked);
+        static constexpr auto PACKED =
+            detail::meritsOfMovesInto<5>(readPacked<const std::uint8_t*>);
         static constexpr auto UNPACKED = detail::meritsOfMovesInto<4>(readUnpacked);
     };
 

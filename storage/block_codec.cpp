@@ -1,6 +1,7 @@
 #include "storage/block_codec.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavro {
 namespace {
@@ -10,69 +11,33 @@ constexpr std::size_t MAX_DISTANCE = 65535;
 constexpr std::size_t EXTENDED = 15;      // a length nibble that extension bytes follow
 constexpr std::size_t SEARCH_MARGIN = 5;  // no match starts in, or is extended into, the last bytes
 
-/// The most recent position of every hashed four bytes; position 0 for those not seen yet.
-class MatchTable {
-public:
-    std::size_t exchange(std::uint32_t bytes, std::size_t position) {
-        std::uint32_t& entry = positions_[(bytes * 2654435761U) >> 16];
-        const std::size_t previous = entry;
-        entry = static_cast<std::uint32_t>(position);
-        return previous;
-    }
+/// Positions are remembered in 32 bits, so from here on none seems near enough for a match.
+constexpr std::uint64_t END_OF_MATCHES = (std::uint64_t{1} << 32) + MAX_DISTANCE;
 
-private:
-    std::vector<std::uint32_t> positions_ = std::vector<std::uint32_t>(65536);
-};
+// Each of these returns the end of what it has written.
 
-class SequenceWriter {
-public:
-    explicit SequenceWriter(std::span<std::uint8_t> destination) : destination_(destination) {}
+std::uint8_t* putExtension(std::uint8_t* out, std::uint64_t length) {
+    if (length < EXTENDED)
+        return out;
+    for (length -= EXTENDED; length >= 255; length -= 255)
+        *out++ = 255;
+    *out++ = static_cast<std::uint8_t>(length);
+    return out;
+}
 
-    std::size_t size() const { return size_; }
+std::uint8_t* putToken(std::uint8_t* out, std::uint64_t literalCount, std::size_t extraLength) {
+    *out++ = static_cast<std::uint8_t>(std::min<std::uint64_t>(literalCount, EXTENDED) << 4 |
+                                       std::min(extraLength, EXTENDED));
+    return putExtension(out, literalCount);
+}
 
-    [[nodiscard]] bool putMatch(ByteSpan literals, std::size_t distance, std::size_t length) {
-        const std::size_t extra = length - MIN_MATCH;
-        if (!hasRoom(literals, 5 + extra / 255))
-            return false;
-        putLiterals(literals, std::min(extra, EXTENDED));
-        put(distance & 0xff);
-        put(distance >> 8);
-        putExtension(extra);
-        return true;
-    }
-
-    [[nodiscard]] bool putLast(ByteSpan literals) {
-        if (!hasRoom(literals, 2))
-            return false;
-        putLiterals(literals, 0);
-        return true;
-    }
-
-private:
-    bool hasRoom(ByteSpan literals, std::size_t overhead) const {
-        return size_ + literals.size() + literals.size() / 255 + overhead <= destination_.size();
-    }
-
-    void put(std::size_t byte) { destination_[size_++] = static_cast<std::uint8_t>(byte); }
-
-    void putLiterals(ByteSpan literals, std::size_t matchNibble) {
-        put(std::min(literals.size(), EXTENDED) << 4 | matchNibble);
-        putExtension(literals.size());
-        std::copy(literals.begin(), literals.end(), destination_.data() + size_);
-        size_ += literals.size();
-    }
-
-    void putExtension(std::size_t length) {
-        if (length < EXTENDED)
-            return;
-        for (length -= EXTENDED; length >= 255; length -= 255)
-            put(255);
-        put(length);
-    }
-
-    std::span<std::uint8_t> destination_;
-    std::size_t size_ = 0;
-};
+std::uint8_t* putSequence(std::uint8_t* out, ByteSpan literals, std::size_t distance,
+                          std::size_t length) {
+    out = putToken(out, literals.size(), length - MIN_MATCH);
+    out = std::copy(literals.begin(), literals.end(), out);
+    storeNumber(out, static_cast<std::uint16_t>(distance));
+    return putExtension(out + 2, length - MIN_MATCH);
+}
 
 /// The first position from `end` on, and at most `limit`, whose byte differs from the one
 /// `distance` before it.
@@ -90,12 +55,11 @@ std::size_t extendMatch(const std::uint8_t* data, std::size_t end, std::size_t d
 }
 
 /// An extension that runs into the end of the block simply ends there.
-std::size_t readLength(ByteReader& input, std::size_t nibble) {
+std::size_t readLength(const std::uint8_t*& in, const std::uint8_t* end, std::size_t nibble) {
     std::size_t length = nibble;
-    for (bool more = nibble == EXTENDED; more;) {
-        const std::uint8_t byte = input.read<std::uint8_t>().value_or(0);
-        length += byte;
-        more = byte == 255;
+    for (bool more = nibble == EXTENDED; more && in != end; ++in) {
+        length += *in;
+        more = *in == 255;
     }
     return length;
 }
@@ -103,10 +67,26 @@ std::size_t readLength(ByteReader& input, std::size_t nibble) {
 // Most runs are short, and copying a fixed number of bytes is far cheaper than an exact number.
 // The bytes copied in excess are overwritten by what follows.
 constexpr std::size_t SHORT_RUN = 16;
+constexpr std::size_t PART_OF_INDEX = 7;
+
+/// `room` bytes can be both read and written.
+void copyLiterals(std::uint8_t* out, const std::uint8_t* in, std::size_t count, std::size_t room) {
+    if (count <= SHORT_RUN && room >= SHORT_RUN) [[likely]]
+        std::memcpy(out, in, SHORT_RUN);
+    else
+        std::copy_n(in, count, out);
+}
 
 void copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
     const std::uint8_t* const from = out - distance;
-    if (length <= std::min(distance, SHORT_RUN) && room >= SHORT_RUN) {
+    // In an MTC list nearly every match is part of the index just written. A wide load of those
+    // bytes would have to wait until they have reached the cache.
+    if (length <= PART_OF_INDEX && room >= PART_OF_INDEX) [[likely]] {
+        for (std::size_t i = 0; i < PART_OF_INDEX; ++i)
+            out[i] = from[i];
+        return;
+    }
+    if (length <= std::min(distance, SHORT_RUN) && room >= SHORT_RUN) [[likely]] {
         std::memmove(out, from, SHORT_RUN);
         return;
     }
@@ -115,58 +95,183 @@ void copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length, std:
         out = std::copy_n(from, std::min(out - from, end - out), out);
 }
 
+struct Progress {
+    std::size_t read;
+    std::size_t decoded;
+    bool malformed = false;
+};
+
+/// The one definition of a valid block. Follows sequences, after `decoded` bytes of `out`, up to
+/// the first that does not lie within `sequences` or does not fit; a valid block is read to its
+/// end.
+template <bool writing>
+Progress followSequences(ByteSpan sequences, bool blockEndsHere, std::uint8_t* out,
+                         std::size_t decoded, std::size_t capacity) {
+    const std::uint8_t* in = sequences.data();
+    const std::uint8_t* const end = in + sequences.size();
+    const auto left = [&] { return static_cast<std::size_t>(end - in); };
+    const auto room = [&] { return capacity - decoded; };
+
+    Progress done{0, decoded};
+    while (in != end) {
+        done = {static_cast<std::size_t>(in - sequences.data()), decoded};
+        const std::size_t token = *in++;
+        const std::size_t literalCount = readLength(in, end, token >> 4);
+        if (literalCount > std::min(left(), room()))
+            return done;
+        if constexpr (writing)
+            copyLiterals(out + decoded, in, literalCount, std::min(left(), room()));
+        in += literalCount;
+        decoded += literalCount;
+        if (in == end)
+            break;
+
+        if (left() < sizeof(std::uint16_t))
+            return done;
+        const std::size_t distance = loadNumber<std::uint16_t>(in);
+        in += sizeof(std::uint16_t);
+        const std::size_t length = MIN_MATCH + readLength(in, end, token & EXTENDED);
+        if (length > room())
+            return done;
+        if (distance == 0 || distance > decoded)
+            return {done.read, done.decoded, true};
+        if constexpr (writing)
+            copyMatch(out + decoded, distance, length, room());
+        decoded += length;
+    }
+    // A sequence that reaches the end of the input may go on beyond it.
+    return blockEndsHere ? Progress{sequences.size(), decoded} : done;
+}
+
+template <bool writing>
+std::optional<std::size_t> followBlock(ByteSpan block, std::uint8_t* out, std::size_t capacity) {
+    const Progress progress = followSequences<writing>(block, true, out, 0, capacity);
+    return progress.read == block.size() ? std::optional(progress.decoded) : std::nullopt;
+}
+
+/// How many bytes at the front of a window are neither wanted nor in reach of a match at `next`.
+std::size_t spentBytes(std::size_t firstWanted, std::size_t next) {
+    return std::min(firstWanted, next - std::min(next, MAX_DISTANCE));
+}
+
 }  // namespace
 
 std::size_t lz4CompressBlock(ByteSpan source, std::span<std::uint8_t> destination) {
-    const std::uint8_t* const data = source.data();
-    const std::size_t limit = source.size() - std::min(source.size(), SEARCH_MARGIN);
-    MatchTable table;
-    SequenceWriter out(destination);
-    std::size_t anchor = 0;
-
-    for (std::size_t position = 1; position < limit; ++position) {
-        const auto bytes = loadNumber<std::uint32_t>(data + position);
-        const std::size_t candidate = table.exchange(bytes, position);
-        const std::size_t distance = position - candidate;
-        // The position at which a match ended is entered in the table but starts no match.
-        if (position == anchor || distance > MAX_DISTANCE ||
-            loadNumber<std::uint32_t>(data + candidate) != bytes)
-            continue;
-
-        const std::size_t end = extendMatch(data, position + MIN_MATCH, distance, limit);
-        if (!out.putMatch(source.subspan(anchor, position - anchor), distance, end - position))
-            return 0;
-        anchor = end;
-        position = end - 1;
-    }
-    return out.putLast(source.subspan(anchor)) ? out.size() : 0;
+    std::size_t size = 0;
+    BlockEncoder(source.size(), [&](ByteSpan bytes) {
+        if (size + bytes.size() <= destination.size())
+            std::copy(bytes.begin(), bytes.end(), destination.data() + size);
+        size += bytes.size();
+    }).add(source);
+    return size <= destination.size() ? size : 0;
 }
 
 std::optional<std::size_t> decompressBlock(ByteSpan block, std::span<std::uint8_t> destination) {
-    ByteReader input(block);
-    std::size_t size = 0;
-    const auto room = [&] { return destination.size() - size; };
+    return followBlock<true>(block, destination.data(), destination.size());
+}
 
-    while (const std::optional<std::uint8_t> token = input.read<std::uint8_t>()) {
-        const std::optional<ByteSpan> literals = input.take(readLength(input, *token >> 4));
-        if (!literals || literals->size() > room())
-            return std::nullopt;
-        if (literals->size() <= SHORT_RUN && std::min(input.rest().size(), room()) >= SHORT_RUN)
-            std::memcpy(destination.data() + size, literals->data(), SHORT_RUN);
-        else
-            std::copy(literals->begin(), literals->end(), destination.data() + size);
-        size += literals->size();
-        if (input.atEnd())
-            break;
+std::optional<std::size_t> measureBlock(ByteSpan block, std::size_t capacity) {
+    return followBlock<false>(block, nullptr, capacity);
+}
 
-        const std::size_t distance = input.read<std::uint16_t>().value_or(0);
-        const std::size_t length = MIN_MATCH + readLength(input, *token & EXTENDED);
-        if (distance == 0 || distance > size || length > room())
-            return std::nullopt;
-        copyMatch(destination.data() + size, distance, length, room());
-        size += length;
+void BlockEncoder::add(ByteSpan piece) {
+    if (searchIsOver_)
+        return out_(piece);
+    slideWindow();
+    window_.insert(window_.end(), piece.begin(), piece.end());
+    const bool sourceIsComplete = windowStart_ + window_.size() == sourceSize_;
+    sequences_.resize(compressedBound(window_.size()));
+    out_({sequences_.data(), putMatches(sequences_.data(), sourceIsComplete)});
+
+    searchIsOver_ = sourceIsComplete || windowStart_ + position_ >= END_OF_MATCHES;
+    if (searchIsOver_) {
+        const std::uint64_t literalCount = sourceSize_ - windowStart_ - anchor_;
+        sequences_.resize(compressedBound(literalCount) - literalCount);
+        out_({sequences_.data(), putToken(sequences_.data(), literalCount, 0)});
+        out_(ByteSpan(window_).subspan(anchor_));
     }
-    return size;
+}
+
+std::uint8_t* BlockEncoder::putMatches(std::uint8_t* out, bool sourceIsComplete) {
+    // In locals, because every byte written might otherwise have changed them.
+    const std::uint8_t* const data = window_.data();
+    std::uint32_t* const seenAt = seenAt_.data();
+    const std::uint64_t start = windowStart_;
+    const std::size_t limit = window_.size() - std::min(window_.size(), SEARCH_MARGIN);
+    std::size_t anchor = anchor_;
+    std::size_t position = position_;
+
+    for (; position < limit; ++position) {
+        const auto bytes = loadNumber<std::uint32_t>(data + position);
+        std::uint32_t& seen = seenAt[(bytes * 2654435761U) >> 16];
+        const std::uint32_t candidate =
+            std::exchange(seen, static_cast<std::uint32_t>(start + position));
+        const std::uint64_t distance = start + position - candidate;
+        // The position at which a match ended is entered in the table but starts no match.
+        if (position == anchor || distance > MAX_DISTANCE ||
+            loadNumber<std::uint32_t>(data + position - distance) != bytes)
+            continue;
+
+        const std::size_t end = extendMatch(data, position + MIN_MATCH, distance, limit);
+        if (end >= limit && !sourceIsComplete) {
+            seen = candidate;  // the match may go on in the next piece, and is found again then
+            break;
+        }
+        out = putSequence(out, {data + anchor, data + position}, distance, end - position);
+        anchor = end;
+        position = end - 1;
+    }
+    anchor_ = anchor;
+    position_ = position;
+    return out;
+}
+
+void BlockEncoder::slideWindow() {
+    const std::size_t spent = spentBytes(anchor_, position_);
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(spent));
+    windowStart_ += spent;
+    anchor_ -= spent;
+    position_ -= spent;
+}
+
+std::optional<ByteSpan> BlockDecoder::take(std::size_t size) {
+    while (decoded_ - taken_ < size)
+        if (!decodeMore())
+            return std::nullopt;
+    return ByteSpan(window_).subspan(std::exchange(taken_, taken_ + size), size);
+}
+
+std::optional<std::uint64_t> BlockDecoder::finish() {
+    do
+        taken_ = decoded_;
+    while (decodeMore());
+    return input_.left() == 0 ? std::optional(windowStart_ + decoded_) : std::nullopt;
+}
+
+bool BlockDecoder::decodeMore() {
+    slideWindow();
+    const std::uint64_t room = capacity_ - windowStart_ - decoded_;
+    for (std::uint64_t stride = stride_;; stride *= 2) {
+        const std::optional<ByteSpan> sequences = input_.peek(std::min(stride, input_.left()));
+        if (!sequences || sequences->empty())
+            return false;
+        window_.resize(decoded_ + std::min(stride, room));
+        const Progress progress = followSequences<true>(*sequences, stride >= input_.left(),
+                                                        window_.data(), decoded_, window_.size());
+        decoded_ = progress.decoded;
+        if (progress.read != 0)
+            return input_.skip(progress.read);
+        if (progress.malformed || stride >= std::max(room, input_.left()))
+            return false;
+    }
+}
+
+void BlockDecoder::slideWindow() {
+    const std::size_t spent = spentBytes(taken_, decoded_);
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(spent));
+    windowStart_ += spent;
+    taken_ -= spent;
+    decoded_ -= spent;
 }
 
 }  // namespace kavro

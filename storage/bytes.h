@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +15,13 @@ namespace kavro {
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
+
+/// Takes bytes piece by piece, so that they need not be in memory all at once.
+using ByteSink = std::function<void(ByteSpan)>;
+
+inline ByteSink appendingTo(Bytes& bytes) {
+    return [&bytes](ByteSpan piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); };
+}
 
 template <std::unsigned_integral Number>
 Number loadNumber(const std::uint8_t* bytes) {

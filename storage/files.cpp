@@ -20,6 +20,11 @@ void forEachSlice(std::span<Byte> bytes, auto transfer) {
                  static_cast<std::streamsize>(std::min(SLICE, bytes.size() - offset)));
 }
 
+/// A stream does not say why it failed, but the system call under it does.
+std::string streamFailure() {
+    return std::generic_category().message(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 PendingFile::PendingFile(std::string path)
@@ -75,35 +80,43 @@ WriteResult PendingFile::commit() {
 }
 
 void PendingFile::checkStream() {
-    // A stream does not say why it failed, but the system call under it does.
     if (!stream_)
-        fail(std::generic_category().message(errno != 0 ? errno : EIO));
+        fail(streamFailure());
 }
 
 InputFile::InputFile(const std::string& path) {
-    std::error_code ignored;
-    if (!fs::is_regular_file(path, ignored))
+    std::error_code error;
+    const fs::file_type type = fs::status(path, error).type();
+    if (type != fs::file_type::regular) {
+        if (type != fs::file_type::not_found)
+            failure_ = error ? error.message() : "Not a regular file";
         return;
-    stream_.rdbuf()->pubsetbuf(buffer_.data(), std::ssize(buffer_));
+    }
+    stream_.rdbuf()->pubsetbuf(nullptr, 0);  // the caller knows best how far to read ahead
+    errno = 0;
     stream_.open(fs::path(path), std::ios::binary | std::ios::ate);
-    size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(stream_.tellg(), 0));
+    if (const std::streamoff end = stream_.tellg(); end >= 0)
+        size_ = static_cast<std::uint64_t>(end);
+    else
+        failure_ = streamFailure();
 }
 
-std::optional<Bytes> InputFile::read(std::uint64_t offset, std::uint64_t size) {
-    if (offset > size_ || size > size_ - offset)
-        return std::nullopt;
-    Bytes bytes(size);
+std::string InputFile::failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+bool InputFile::read(std::uint64_t offset, std::span<std::uint8_t> destination) {
+    const std::lock_guard lock(mutex_);
+    errno = 0;
     stream_.clear();
-    if (position_ != offset)
-        stream_.seekg(static_cast<std::streamoff>(offset));
-    position_.reset();
-    forEachSlice(std::span(bytes), [this](std::uint8_t* slice, std::streamsize length) {
+    stream_.seekg(static_cast<std::streamoff>(offset));
+    forEachSlice(destination, [this](std::uint8_t* slice, std::streamsize length) {
         stream_.read(reinterpret_cast<char*>(slice), length);
     });
     if (!stream_)
-        return std::nullopt;
-    position_ = offset + size;
-    return bytes;
+        failure_ = streamFailure();
+    return !stream_.fail();
 }
 
 bool fileExists(const std::string& path) {

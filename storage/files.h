@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <fstream>
-#include <optional>
+#include <mutex>
 #include <string>
 
 #include "storage/bytes.h"
@@ -26,6 +25,9 @@ public:
     ~PendingFile();
 
     void write(ByteSpan bytes);
+    ByteSink sink() {
+        return [this](ByteSpan bytes) { write(bytes); };
+    }
     void fail(std::string reason);
     bool failed() const { return !result_; }
 
@@ -43,22 +45,22 @@ private:
     bool temporaryExists_ = false;
 };
 
-/// A file read in pieces. One that cannot be opened has the size 0.
+/// A file read in pieces, by any number of threads. One that cannot be opened has the size 0.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);
 
     std::uint64_t size() const { return size_; }
+    /// Why the file, which exists, could not be opened or a piece not be read; otherwise empty.
+    std::string failure();
 
-    /// Nothing if the range is not wholly within the file or cannot be read.
-    [[nodiscard]] std::optional<Bytes> read(std::uint64_t offset, std::uint64_t size);
+    [[nodiscard]] bool read(std::uint64_t offset, std::span<std::uint8_t> destination);
 
 private:
-    // Small, because reading the headers of a pack should not pull in its payloads.
-    std::array<char, 64> buffer_{};
-    std::ifstream stream_;
     std::uint64_t size_ = 0;
-    std::optional<std::uint64_t> position_;
+    std::mutex mutex_;  ///< guards what follows
+    std::ifstream stream_;
+    std::string failure_;
 };
 
 bool fileExists(const std::string& path);

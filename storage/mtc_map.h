@@ -13,8 +13,13 @@ namespace kavro {
 /// for each; at eight bytes the lists of a large database would outgrow its tables.
 class IndexList {
 public:
+    IndexList() = default;
     /// `indices` must be strictly ascending.
     explicit IndexList(std::span<const std::uint64_t> indices);
+
+    /// Adds indices for as long as each is above all before it, and returns those that are left.
+    std::span<const std::uint64_t> append(std::span<const std::uint64_t> indices);
+    void shrinkToFit() { gaps_.shrink_to_fit(); }
 
     std::uint64_t size() const { return size_; }
     bool contains(std::uint64_t index) const;
@@ -45,7 +50,8 @@ private:
         }
     }
 
-    std::uint64_t size_;
+    std::uint64_t size_ = 0;
+    std::uint64_t last_ = 0;
     Bytes gaps_;
     std::vector<Landmark> landmarks_;
 };

@@ -38,46 +38,20 @@ void writeEntry(PendingFile& file, const std::string& name, const std::optional<
     file.write(*payload);
 }
 
-/// Walks a pack from header to header.
-class HeaderReader {
-public:
-    explicit HeaderReader(const std::string& path) : file_(std::make_shared<InputFile>(path)) {}
+/// 0 for a file that is no pack.
+std::uint32_t readEntryCount(PayloadReader& input) {
+    const bool isPack =
+        input.read<std::uint32_t>() == MAGIC && input.read<std::uint32_t>() == FORMAT_VERSION;
+    return isPack ? input.read<std::uint32_t>().value_or(0) : 0;
+}
 
-    /// 0 for a file that is no pack.
-    std::uint32_t readEntryCount() {
-        const bool isPack =
-            read<std::uint32_t>() == MAGIC && read<std::uint32_t>() == FORMAT_VERSION;
-        return isPack ? read<std::uint32_t>().value_or(0) : 0;
-    }
-
-    std::optional<std::string> readName() {
-        const std::optional<std::uint16_t> size = read<std::uint16_t>();
-        const std::optional<Bytes> name = size ? take(*size) : std::nullopt;
-        if (!name)
-            return std::nullopt;
-        return std::string(name->begin(), name->end());
-    }
-
-    std::optional<StoredPayload> skipPayload() {
-        const std::optional<std::uint32_t> size = read<std::uint32_t>();
-        if (!size || *size > file_->size() - offset_)
-            return std::nullopt;
-        return StoredPayload(file_, std::exchange(offset_, offset_ + *size), *size);
-    }
-
-private:
-    template <class Number>
-    std::optional<Number> read() {
-        return ByteReader(take(sizeof(Number)).value_or(Bytes())).read<Number>();
-    }
-
-    std::optional<Bytes> take(std::uint64_t size) {
-        return file_->read(std::exchange(offset_, offset_ + size), size);
-    }
-
-    std::shared_ptr<InputFile> file_;
-    std::uint64_t offset_ = 0;
-};
+std::optional<std::string> readName(PayloadReader& input) {
+    const std::optional<std::uint16_t> size = input.read<std::uint16_t>();
+    const std::optional<ByteSpan> name = size ? input.take(*size) : std::nullopt;
+    if (!name)
+        return std::nullopt;
+    return std::string(name->begin(), name->end());
+}
 
 }  // namespace
 
@@ -105,22 +79,22 @@ WriteResult writePack(const std::string& path, std::vector<PackEntry> entries,
     return file.commit();
 }
 
-PackDirectory readPack(const std::string& path) {
-    HeaderReader input(path);
+PackDirectory readPack(const StoredPayload& file) {
+    PayloadReader input(file, PayloadReader::FOR_HEADERS);
     PackDirectory directory;
-    for (std::uint32_t left = input.readEntryCount(); left != 0; --left) {
-        const std::optional<std::string> name = input.readName();
-        const std::optional<StoredPayload> payload = input.skipPayload();
-        if (!name || !payload)
+    for (std::uint32_t left = readEntryCount(input); left != 0; --left) {
+        const std::optional<std::string> name = readName(input);
+        const std::optional<std::uint32_t> size = input.read<std::uint32_t>();
+        if (!name || !size || !input.skip(*size))
             return {};
-        directory.insert_or_assign(*name, *payload);
+        directory.insert_or_assign(*name, file.part(input.offset() - *size, *size));
     }
     return directory;
 }
 
-std::optional<std::string> firstEntryName(const std::string& path) {
-    HeaderReader input(path);
-    return input.readEntryCount() != 0 ? input.readName() : std::nullopt;
+std::optional<std::string> firstEntryName(const StoredPayload& file) {
+    PayloadReader input(file, PayloadReader::FOR_HEADERS);
+    return readEntryCount(input) != 0 ? readName(input) : std::nullopt;
 }
 
 }  // namespace kavro

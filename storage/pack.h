@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/files.h"
+#include "storage/stored_payload.h"
 #include "storage/worker_pool.h"
 
 namespace kavro {
@@ -27,29 +26,14 @@ struct PackEntry {
 /// Writes the entries in order of name, making several at once on the workers.
 WriteResult writePack(const std::string& path, std::vector<PackEntry> entries, WorkerPool& workers);
 
-/// A payload in a pack, which stays open as long as one of these refers to it.
-class StoredPayload {
-public:
-    StoredPayload(std::shared_ptr<InputFile> pack, std::uint64_t offset, std::uint32_t size)
-        : pack_(std::move(pack)), offset_(offset), size_(size) {}
-
-    bool empty() const { return size_ == 0; }
-    /// Empty if the file can no longer be read.
-    Bytes fetch() const { return pack_->read(offset_, size_).value_or(Bytes()); }
-
-private:
-    std::shared_ptr<InputFile> pack_;
-    std::uint64_t offset_;
-    std::uint32_t size_;
-};
-
 using PackDirectory = std::map<std::string, StoredPayload>;
 
 /// Reads only the headers. A pack that is absent, foreign or cut short anywhere has no entries.
-/// Of two entries with one name the later counts.
-[[nodiscard]] PackDirectory readPack(const std::string& path);
+/// Nor has one that cannot be read, which `file.failure()` then tells. Of two entries with one name
+/// the later counts.
+[[nodiscard]] PackDirectory readPack(const StoredPayload& file);
 
 /// Reads no further than that name, so the pack may still turn out to be cut short.
-[[nodiscard]] std::optional<std::string> firstEntryName(const std::string& path);
+[[nodiscard]] std::optional<std::string> firstEntryName(const StoredPayload& file);
 
 }  // namespace kavro

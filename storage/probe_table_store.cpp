@@ -1,5 +1,8 @@
 #include "storage/probe_table_store.h"
 
+#include <array>
+#include <system_error>
+
 namespace kavro {
 
 ProbeTableStore::ProbeTableStore(const SubdivContainer& container, std::string dir,
@@ -14,78 +17,90 @@ void ProbeTableStore::loadPacks() {
 }
 
 void ProbeTableStore::addPack(const std::string& path, TableMode mode) {
-    if (std::optional<std::string> firstEntry = firstEntryName(path))
+    if (std::optional<std::string> firstEntry = firstEntryName(StoredPayload(path)))
         packs_.push_back({path, mode, std::move(*firstEntry), std::nullopt});
 }
 
 const PackDirectory& ProbeTableStore::Pack::directory() {
     if (!entries)
-        entries = readPack(path);
+        entries = readPack(StoredPayload(path));
     return *entries;
 }
 
-Bytes ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kind) {
+StoredPayload ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kind) {
     const TableMode mode = kind == TableKind::Dtw ? TableMode::Dtw : TableMode::Wdl;
     const std::string name = tableFileName(subdiv.name, suffix_, kind);
     const std::string home =
         packPath(dir_, packKey(container.fieldSize, subdiv.name), suffix_, mode);
+    const std::lock_guard lock(mutex_);
     for (Pack& pack : packs_) {
         // Entries are in order of name, which rules out the packs of larger totals unread.
         if (pack.mode != mode || (name < pack.firstEntry && pack.path != home))
             continue;
         const auto entry = pack.directory().find(name);
         if (entry != pack.directory().end() && !entry->second.empty())
-            return entry->second.fetch();
+            return entry->second;
     }
     return {};
 }
 
-Bytes ProbeTableStore::filedPayload(const Subdiv& subdiv, TableMode mode) const {
-    InputFile file(tablePath(dir_, subdiv.name, suffix_, valueKind(mode)));
-    return readTableFile(file, subdiv.count(), mode);
+ProbeTableStore::Tables& ProbeTableStore::tablesOf(const Subdiv& subdiv) {
+    const std::lock_guard lock(mutex_);
+    return tables_[&subdiv];
 }
 
-bool ProbeTableStore::loadWdl(const Subdiv& subdiv) {
-    if (!hasWdl(subdiv))
-        tables_[&subdiv].wdl = decodeWdl(filedPayload(subdiv, TableMode::Wdl), subdiv.count());
-    return hasWdl(subdiv);
+ChunkedBytes& ProbeTableStore::table(const Subdiv& subdiv, TableMode mode) {
+    Tables& tables = tablesOf(subdiv);
+    std::optional<ChunkedBytes>& bytes = mode == TableMode::Dtw ? tables.dtw : tables.wdl;
+    if (!bytes)
+        bytes = openTable(packedPayload(subdiv, valueKind(mode)), subdiv.count(), mode);
+    return *bytes;
 }
 
-bool ProbeTableStore::loadDtw(const Subdiv& subdiv) {
-    if (!hasDtw(subdiv))
-        tables_[&subdiv].dtw = decodeDtw(filedPayload(subdiv, TableMode::Dtw), subdiv.count());
-    return hasDtw(subdiv);
+bool ProbeTableStore::loadTable(const Subdiv& subdiv, TableMode mode) {
+    ChunkedBytes& bytes = table(subdiv, mode);
+    if (bytes.empty())
+        bytes = openTable(StoredPayload(filePath(subdiv, valueKind(mode))), subdiv.count(), mode);
+    return !bytes.empty();
 }
 
-const WdlTable& ProbeTableStore::wdlTable(const Subdiv& subdiv) {
-    std::optional<WdlTable>& table = tables_[&subdiv].wdl;
-    if (!table)
-        table = decodeWdl(packedPayload(subdiv, TableKind::Wdl), subdiv.count());
-    return *table;
-}
+void ProbeTableStore::preload(const Subdiv& root, std::set<const Subdiv*> children) {
+    static constexpr std::uint64_t WORTH_A_THREAD = 4'000'000;  // positions
+    static constexpr std::array LOADS = {&ProbeTableStore::hasMtc, &ProbeTableStore::loadDtw,
+                                         &ProbeTableStore::loadWdl};
+    const auto isStored = [&](TableKind kind) {
+        return !packedPayload(root, kind).empty() || fileExists(filePath(root, kind));
+    };
+    if (!isStored(TableKind::Wdl) && !isStored(TableKind::Dtw))
+        return;
 
-const DtwTable& ProbeTableStore::dtwBytes(const Subdiv& subdiv) {
-    std::optional<DtwTable>& table = tables_[&subdiv].dtw;
-    if (!table)
-        table = decodeDtw(packedPayload(subdiv, TableKind::Dtw), subdiv.count());
-    return *table;
+    children.insert(&root);
+    std::erase_if(children, [](const Subdiv* subdiv) { return subdiv->count() < WORTH_A_THREAD; });
+    const std::vector large(children.begin(), children.end());
+    try {
+        WorkerPool(0).run(LOADS.size() * large.size(), [&](std::size_t, std::uint64_t task) {
+            (this->*LOADS[task / large.size()])(*large[task % large.size()]);
+        });
+    } catch (const std::system_error&) {
+        // Without threads each table is loaded when it is asked for.
+    }
 }
 
 const MtcMap& ProbeTableStore::mtcMap(const Subdiv& subdiv) {
-    std::optional<MtcMap>& map = tables_[&subdiv].mtc;
+    std::optional<MtcMap>& map = tablesOf(subdiv).mtc;
     if (!map)
-        map = decodeMtc(packedPayload(subdiv, TableKind::Mtc));
+        map = decodeMtc(packedPayload(subdiv, TableKind::Mtc)).map;
     return *map;
 }
 
 WdlValue ProbeTableStore::wdlValue(const Subdiv& subdiv, std::uint64_t index) {
-    const WdlTable& table = wdlTable(subdiv);
-    return table.empty() ? WdlValue::Unknown : table.get(index);
+    ChunkedBytes& bytes = wdlTable(subdiv);
+    return bytes.empty() ? WdlValue::Unknown : readPacked(bytes, index);
 }
 
 DtwByte ProbeTableStore::dtwByte(const Subdiv& subdiv, std::uint64_t index) {
-    const DtwTable& table = dtwBytes(subdiv);
-    return table.empty() ? DTW_UNKNOWN : table[index];
+    ChunkedBytes& bytes = dtwBytes(subdiv);
+    return bytes.empty() ? DTW_UNKNOWN : bytes[index];
 }
 
 WdlValue ProbeTableStore::dtwResult(const Subdiv& subdiv, std::uint64_t index, bool giveaway) {

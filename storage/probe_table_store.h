@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,9 +15,9 @@
 
 namespace kavro {
 
-/// The tables of one rule set, for reading. A table is looked for, fetched and decoded when it is
-/// first asked for, so a probe pays only for the packs it uses. Whatever is missing or damaged is
-/// absent.
+/// The tables of one rule set, for reading. A table is looked for and checked when it is first
+/// asked for, and stays on disk, so a probe pays only for the packs it uses and holds only the
+/// chunks it reads. Whatever is missing or damaged, anywhere, is absent.
 ///
 /// For one thread. An index must be below its subdivision's position count.
 class ProbeTableStore {
@@ -32,12 +33,16 @@ public:
     void loadDtwPack(const std::string& path) { addPack(path, TableMode::Dtw); }
 
     /// Like hasWdl() and hasDtw(), but they turn to the table file if no pack has the table.
-    [[nodiscard]] bool loadWdl(const Subdiv& subdiv);
-    [[nodiscard]] bool loadDtw(const Subdiv& subdiv);
+    [[nodiscard]] bool loadWdl(const Subdiv& subdiv) { return loadTable(subdiv, TableMode::Wdl); }
+    [[nodiscard]] bool loadDtw(const Subdiv& subdiv) { return loadTable(subdiv, TableMode::Dtw); }
+
+    /// Saves time before a probe: does loadWdl(), loadDtw() and hasMtc() for the large ones among
+    /// these side by side. Does nothing if there is no table of `root`, where the probe will end.
+    void preload(const Subdiv& root, std::set<const Subdiv*> children);
 
     // An absent table is empty. A reference holds until release().
-    const WdlTable& wdlTable(const Subdiv& subdiv);
-    const DtwTable& dtwBytes(const Subdiv& subdiv);
+    ChunkedBytes& wdlTable(const Subdiv& subdiv) { return table(subdiv, TableMode::Wdl); }
+    ChunkedBytes& dtwBytes(const Subdiv& subdiv) { return table(subdiv, TableMode::Dtw); }
     const MtcMap& mtcMap(const Subdiv& subdiv);
     bool hasWdl(const Subdiv& subdiv) { return !wdlTable(subdiv).empty(); }
     bool hasDtw(const Subdiv& subdiv) { return !dtwBytes(subdiv).empty(); }
@@ -69,21 +74,27 @@ private:
 
     /// Each is unset until it has been looked for.
     struct Tables {
-        std::optional<WdlTable> wdl;
+        std::optional<ChunkedBytes> wdl;
         std::optional<MtcMap> mtc;
-        std::optional<DtwTable> dtw;
+        std::optional<ChunkedBytes> dtw;
     };
 
     void addPack(const std::string& path, TableMode mode);
     /// In order of name, which is their order in the container's array.
     std::set<const Subdiv*> packedSubdivs(TableMode mode);
-    /// Both are empty if there is none.
-    Bytes packedPayload(const Subdiv& subdiv, TableKind kind);
-    Bytes filedPayload(const Subdiv& subdiv, TableMode mode) const;
+    /// Empty if there is none.
+    StoredPayload packedPayload(const Subdiv& subdiv, TableKind kind);
+    std::string filePath(const Subdiv& subdiv, TableKind kind) const {
+        return tablePath(dir_, subdiv.name, suffix_, kind);
+    }
+    Tables& tablesOf(const Subdiv& subdiv);
+    ChunkedBytes& table(const Subdiv& subdiv, TableMode mode);
+    bool loadTable(const Subdiv& subdiv, TableMode mode);
     DtwByte dtwByte(const Subdiv& subdiv, std::uint64_t index);
 
     std::string dir_;
     std::string suffix_;
+    std::mutex mutex_;  ///< guards the two containers during preload()
     std::vector<Pack> packs_;
     std::unordered_map<const Subdiv*, Tables> tables_;
 };

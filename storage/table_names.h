@@ -38,6 +38,11 @@ const Subdiv* subdivOfFileName(const SubdivContainer& container, std::string_vie
 std::string tablePath(std::string_view dir, std::string_view name, std::string_view suffix,
                       TableKind kind);
 
+/// "db/53/5321-10.rus.wdl.idx"
+inline std::string indexPath(const std::string& tablePath) {
+    return tablePath + ".idx";
+}
+
 /// Creates the directory of tablePath(). A failure shows when the table is written.
 void ensureTableDir(std::string_view dir, std::string_view name);
 

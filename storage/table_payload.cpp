@@ -1,7 +1,6 @@
 #include "storage/table_payload.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "storage/block_codec.h"
@@ -12,31 +11,30 @@ namespace {
 /// No byte of a block yields more bytes than this.
 constexpr std::uint64_t MAX_EXPANSION = 255;
 
-/// Room for a result of unknown size. It is not cleared, so only the pages used take up memory.
-class Scratch {
-public:
-    explicit Scratch(std::size_t size) : size_(size), bytes_(new std::uint8_t[size]) {}
+/// MTC content is several times the size of its table, so it only ever exists in pieces.
+constexpr std::uint64_t MTC_PIECE_BYTES = 65536;
 
-    std::span<std::uint8_t> span() const { return {bytes_.get(), size_}; }
-
-private:
-    std::size_t size_;
-    std::unique_ptr<std::uint8_t[]> bytes_;  // NOLINT(*-c-arrays)
-};
-
-TablePayload encodeTable(std::uint64_t positionCount, ByteSpan data, WorkerPool& workers) {
-    TablePayload payload;
-    appendNumber(payload.bytes, positionCount);
-    payload.chunkLengths = compressChunks(data, payload.bytes, workers);
-    return payload;
+ChunkLengths encodeTable(std::uint64_t positionCount, ByteSpan data, const ByteSink& out,
+                         WorkerPool& workers) {
+    Bytes header;
+    appendNumber(header, positionCount);
+    out(header);
+    return compressChunks(data, out, workers);
 }
 
-Bytes decodeTable(ByteSpan payload, std::uint64_t positionCount, std::uint64_t size) {
-    ByteReader input(payload);
-    if (input.read<std::uint64_t>() != positionCount || size / MAX_EXPANSION > payload.size())
+/// Empty unless the payload is of that many positions.
+StoredPayload chunkStreamOf(const StoredPayload& payload, std::uint64_t positionCount) {
+    PayloadReader input(payload, PayloadReader::FOR_HEADERS);
+    return input.read<std::uint64_t>() == positionCount ? payload.part(input.offset())
+                                                        : StoredPayload();
+}
+
+Bytes decodeTable(const StoredPayload& payload, std::uint64_t positionCount, TableMode mode) {
+    const StoredPayload stream = chunkStreamOf(payload, positionCount);
+    if (tableBytes(positionCount, mode) / MAX_EXPANSION > stream.size())
         return {};
-    Bytes data(size);
-    if (!decompressChunks(input.rest(), data))
+    Bytes data(tableBytes(positionCount, mode));
+    if (!decompressChunks(stream, data))
         return {};
     return data;
 }
@@ -49,60 +47,80 @@ bool fitsMtcContent(const MtcMap& map) {
            });
 }
 
-void writeMtcContent(const MtcMap& map, std::uint8_t* out) {
-    const auto put = [&out](auto number) {
-        storeNumber(out, number);
-        out += sizeof number;
-    };
-    put(static_cast<std::uint16_t>(map.size()));
-    for (const auto& [key, indices] : map) {
-        put(static_cast<std::uint16_t>(key));
-        put(static_cast<std::uint32_t>(indices.size()));
-        indices.forEach(put);
-    }
+template <class Number>
+std::optional<Number> readNumber(BlockDecoder& content) {
+    return ByteReader(content.take(sizeof(Number)).value_or(ByteSpan())).read<Number>();
 }
 
-IndexList readIndices(ByteSpan bytes) {
-    std::vector<std::uint64_t> indices(bytes.size() / sizeof(std::uint64_t));
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        indices[i] = loadNumber<std::uint64_t>(bytes.data() + i * sizeof(std::uint64_t));
-    if (!std::is_sorted(indices.begin(), indices.end()))
-        std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    return IndexList(indices);
+std::optional<IndexList> readIndices(BlockDecoder& content, std::uint64_t count) {
+    IndexList list;
+    std::vector<std::uint64_t> piece;
+    std::vector<std::uint64_t> outOfOrder;
+    for (; count != 0; count -= piece.size()) {
+        piece.resize(std::min(count, MTC_PIECE_BYTES / 8));
+        const std::optional<ByteSpan> bytes = content.take(8 * piece.size());
+        if (!bytes)
+            return std::nullopt;
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            piece[i] = loadNumber<std::uint64_t>(bytes->data() + 8 * i);
+        const std::span<const std::uint64_t> rest = list.append(piece);
+        outOfOrder.insert(outOfOrder.end(), rest.begin(), rest.end());
+    }
+    if (outOfOrder.empty()) {
+        list.shrinkToFit();
+        return list;
+    }
+    list.forEach([&outOfOrder](std::uint64_t index) { outOfOrder.push_back(index); });
+    std::sort(outOfOrder.begin(), outOfOrder.end());
+    outOfOrder.erase(std::unique(outOfOrder.begin(), outOfOrder.end()), outOfOrder.end());
+    return IndexList(outOfOrder);
+}
+
+MtcMap readLists(BlockDecoder& content, unsigned listCount) {
+    MtcMap map;
+    for (; listCount != 0; --listCount) {
+        const auto key = readNumber<std::uint16_t>(content);
+        const auto count = readNumber<std::uint32_t>(content);
+        std::optional<IndexList> list = key && count ? readIndices(content, *count) : std::nullopt;
+        if (!list)
+            break;
+        map.insert_or_assign(*key, std::move(*list));
+    }
+    return map;
 }
 
 }  // namespace
 
-TablePayload encodeWdl(const WdlTable& table, WorkerPool& workers) {
+ChunkLengths encodeWdl(const WdlTable& table, const ByteSink& out, WorkerPool& workers) {
     if (table.packed)
-        return encodeTable(table.positionCount, table.bytes, workers);
-    return encodeTable(table.positionCount, table.packedBytes(), workers);
+        return encodeTable(table.positionCount, table.bytes, out, workers);
+    return encodeTable(table.positionCount, table.packedBytes(), out, workers);
 }
 
-TablePayload encodeDtw(const DtwTable& table, WorkerPool& workers) {
-    return encodeTable(table.size(), table, workers);
+ChunkLengths encodeDtw(const DtwTable& table, const ByteSink& out, WorkerPool& workers) {
+    return encodeTable(table.size(), table, out, workers);
 }
 
-WdlTable decodeWdl(ByteSpan payload, std::uint64_t positionCount) {
-    Bytes bytes = decodeTable(payload, positionCount, wdlPackedBytes(positionCount));
+WdlTable decodeWdl(const StoredPayload& payload, std::uint64_t positionCount) {
+    Bytes bytes = decodeTable(payload, positionCount, TableMode::Wdl);
     if (bytes.empty())
         return {};
     return {positionCount, std::move(bytes), true};
 }
 
-DtwTable decodeDtw(ByteSpan payload, std::uint64_t positionCount) {
-    return decodeTable(payload, positionCount, dtwTableBytes(positionCount));
+DtwTable decodeDtw(const StoredPayload& payload, std::uint64_t positionCount) {
+    return decodeTable(payload, positionCount, TableMode::Dtw);
 }
 
-Bytes readTableFile(InputFile& file, std::uint64_t positionCount, TableMode mode) {
-    const Bytes header = file.read(0, sizeof positionCount).value_or(Bytes());
-    if (ByteReader(header).read<std::uint64_t>() != positionCount)
-        return {};
-    const std::uint64_t chunks = divideRoundingUp(tableBytes(positionCount, mode), CHUNK_SIZE);
-    const std::uint64_t longest =
-        header.size() + chunks * (sizeof(std::uint32_t) + compressedBound(CHUNK_SIZE));
-    return file.read(0, std::min(file.size(), longest)).value_or(Bytes());
+ChunkedBytes openTable(const StoredPayload& payload, std::uint64_t positionCount, TableMode mode) {
+    return {chunkStreamOf(payload, positionCount), tableBytes(positionCount, mode)};
+}
+
+bool isIncompleteTableFile(const std::string& path, std::uint64_t positionCount, TableMode mode) {
+    const StoredPayload file(path);
+    return !hasAllChunks(chunkStreamOf(file, positionCount), tableBytes(positionCount, mode),
+                         StoredPayload(indexPath(path))) &&
+           file.failure().empty();
 }
 
 std::uint64_t mtcContentSize(const MtcMap& map) {
@@ -112,40 +130,38 @@ std::uint64_t mtcContentSize(const MtcMap& map) {
     return size;
 }
 
-std::optional<Bytes> encodeMtc(const MtcMap& map) {
+bool encodeMtc(const MtcMap& map, const ByteSink& out) {
     if (!fitsMtcContent(map))
-        return std::nullopt;
-    const Scratch block(compressedBound(mtcContentSize(map)));
-    std::size_t length = 0;
-    {
-        const Scratch content(mtcContentSize(map));
-        writeMtcContent(map, content.span().data());
-        length = lz4CompressBlock(content.span(), block.span());
+        return false;
+    BlockEncoder encoder(mtcContentSize(map), out);
+    Bytes piece(std::min(mtcContentSize(map), MTC_PIECE_BYTES));
+    std::size_t size = 0;
+    const auto put = [&](auto number) {
+        if (size + sizeof number > piece.size())
+            encoder.add({piece.data(), std::exchange(size, 0)});
+        storeNumber(piece.data() + size, number);
+        size += sizeof number;
+    };
+    put(static_cast<std::uint16_t>(map.size()));
+    for (const auto& [key, indices] : map) {
+        put(static_cast<std::uint16_t>(key));
+        put(static_cast<std::uint32_t>(indices.size()));
+        indices.forEach(put);
     }
-    return Bytes(block.span().data(), block.span().data() + length);
+    encoder.add({piece.data(), size});
+    return true;
 }
 
-MtcMap decodeMtc(ByteSpan payload) {
+DecodedMtc decodeMtc(const StoredPayload& payload) {
     // The decoded size is not stored. No two indices are equal, so they cannot shrink fourfold.
-    const Scratch content(4 * payload.size() + 65536);
-    const std::optional<std::size_t> size = decompressBlock(payload, content.span());
-    return readMtcContent(content.span().first(size.value_or(0)));
-}
-
-MtcMap readMtcContent(ByteSpan content) {
-    MtcMap map;
-    ByteReader input(content);
-    for (unsigned left = input.read<std::uint16_t>().value_or(0); left != 0; --left) {
-        const auto key = input.read<std::uint16_t>();
-        const auto count = input.read<std::uint32_t>();
-        if (!key || !count)
-            break;
-        const std::optional<ByteSpan> indices = input.take(*count * std::uint64_t{8});
-        if (!indices)
-            break;
-        map.insert_or_assign(*key, readIndices(*indices));
-    }
-    return map;
+    BlockDecoder content(payload, 4 * payload.size() + 65536);
+    const unsigned listCount = readNumber<std::uint16_t>(content).value_or(0);
+    MtcMap map = readLists(content, listCount);
+    const std::optional<std::uint64_t> size = content.finish();
+    if (!size || map.empty())
+        return {};
+    const bool whole = map.size() == listCount && mtcContentSize(map) == size;
+    return {std::move(map), whole};
 }
 
 }  // namespace kavro

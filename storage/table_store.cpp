@@ -2,6 +2,8 @@
 
 #include "storage/table_store.h"
 
+#include <numeric>
+
 #include "core/text.h"
 
 namespace kavro {
@@ -38,12 +40,13 @@ DtwByte TableStore::dtwByte(const Subdiv& subdiv, std::uint64_t index) const {
     return hasDtw(subdiv) ? dtwTables_[subdiv.ordinal][index] : DTW_UNKNOWN;
 }
 
-TablePayload TableStore::encodeTable(const Subdiv& subdiv, TableMode mode, WorkerPool& pool) const {
-    return mode == TableMode::Dtw ? encodeDtw(dtwTables_[subdiv.ordinal], pool)
-                                  : encodeWdl(wdlTables_[subdiv.ordinal], pool);
+ChunkLengths TableStore::encodeTable(const Subdiv& subdiv, TableMode mode, const ByteSink& out,
+                                     WorkerPool& pool) const {
+    return mode == TableMode::Dtw ? encodeDtw(dtwTables_[subdiv.ordinal], out, pool)
+                                  : encodeWdl(wdlTables_[subdiv.ordinal], out, pool);
 }
 
-bool TableStore::installTable(const Subdiv& subdiv, TableMode mode, ByteSpan payload) {
+bool TableStore::installTable(const Subdiv& subdiv, TableMode mode, const StoredPayload& payload) {
     if (mode == TableMode::Dtw)
         dtwBytes(subdiv) = decodeDtw(payload, subdiv.count());
     else
@@ -51,7 +54,9 @@ bool TableStore::installTable(const Subdiv& subdiv, TableMode mode, ByteSpan pay
     return hasTable(subdiv, mode);
 }
 
-void TableStore::logTableStats(const Subdiv& subdiv, TableMode mode, std::uint64_t streamSize) {
+void TableStore::logTableStats(const Subdiv& subdiv, TableMode mode, const ChunkLengths& lengths) {
+    const std::uint64_t streamSize = std::accumulate(
+        lengths.begin(), lengths.end(), std::uint64_t{lengths.size() * sizeof(std::uint32_t)});
     const std::uint64_t rawBytes = tableBytes(subdiv.count(), mode);
     if (mode == TableMode::Dtw)
         logDtwStats(subdiv.name, subdiv.count(), rawBytes, streamSize);
@@ -70,24 +75,23 @@ WriteResult TableStore::saveDtw(const Subdiv& subdiv) {
 WriteResult TableStore::saveTable(const Subdiv& subdiv, TableMode mode) {
     if (!hasTable(subdiv, mode))
         return {};
-    const TablePayload payload = encodeTable(subdiv, mode, workers);
     const std::string path = tablePath(dir, subdiv.name, suffix, valueKind(mode));
     ensureTableDir(dir, subdiv.name);
 
     PendingFile table(path);
-    table.write(payload.bytes);
+    const ChunkLengths lengths = encodeTable(subdiv, mode, table.sink(), workers);
     if (WriteResult result = table.close(); !result)
         return result;
 
     // The table file marks the subdivision as done, so it is the last to get its name.
-    PendingFile index(path + ".idx");
-    index.write(buildChunkIndex(payload.chunkLengths));
+    PendingFile index(indexPath(path));
+    index.write(buildChunkIndex(lengths));
     if (WriteResult result = index.commit(); !result)
         return result;
     if (WriteResult result = table.commit(); !result)
         return result;
 
-    logTableStats(subdiv, mode, payload.streamSize());
+    logTableStats(subdiv, mode, lengths);
     return {};
 }
 
@@ -96,9 +100,7 @@ WriteResult TableStore::saveMtc(const Subdiv& subdiv) {
         return {};
     ensureTableDir(dir, subdiv.name);
     PendingFile file(tablePath(dir, subdiv.name, suffix, TableKind::Mtc));
-    if (const std::optional<Bytes> payload = encodeMtc(mtcMap(subdiv)))
-        file.write(*payload);
-    else
+    if (!encodeMtc(mtcMap(subdiv), file.sink()))
         file.fail("the MTC lists do not fit their format");
     return file.commit();
 }
@@ -107,8 +109,8 @@ bool TableStore::loadTable(const Subdiv& subdiv, TableMode mode) {
     if (hasTable(subdiv, mode))
         return true;
     const std::string path = tablePath(dir, subdiv.name, suffix, valueKind(mode));
-    InputFile file(path);
-    if (!installTable(subdiv, mode, readTableFile(file, subdiv.count(), mode)))
+    const StoredPayload file(path);
+    if (!installTable(subdiv, mode, file))
         return false;
     log(concat("load ", path, " ", formatSize(file.size())));
     return true;

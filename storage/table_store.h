@@ -64,12 +64,14 @@ public:
     // Packs.
 
     /// Writes those of `members` that have a table, and fails if none has. The entries of an
-    /// existing pack that lie outside the container are kept.
+    /// existing pack that lie outside the container are kept, so it fails if that cannot be read.
     WriteResult writeMainPack(const std::string& path, std::span<const Subdiv* const> members);
     WriteResult writeDtwPack(const std::string& path, std::span<const Subdiv* const> members);
-    /// Installs the tables that are not in memory yet and returns their number, MTC maps aside.
-    std::uint64_t loadMainPack(const std::string& path);
-    std::uint64_t loadDtwPack(const std::string& path);
+    /// Installs the tables that are not in memory yet and returns their number, MTC maps aside. A
+    /// WDL table whose MTC entry is damaged is left out, because only a new solve brings that back.
+    /// Throws if the pack exists but cannot be read.
+    std::uint64_t loadMainPack(const std::string& path) { return loadPack(path, TableMode::Wdl); }
+    std::uint64_t loadDtwPack(const std::string& path) { return loadPack(path, TableMode::Dtw); }
 
     // Dependencies: the tables above the pack limit that the solve of a subdivision and its
     // mirror reads. Capture dependencies cover the capture of one or two pieces.
@@ -97,15 +99,17 @@ public:
 
 private:
     DtwByte dtwByte(const Subdiv& subdiv, std::uint64_t index) const;
-    TablePayload encodeTable(const Subdiv& subdiv, TableMode mode, WorkerPool& pool) const;
-    bool installTable(const Subdiv& subdiv, TableMode mode, ByteSpan payload);
-    void logTableStats(const Subdiv& subdiv, TableMode mode, std::uint64_t streamSize);
+    ChunkLengths encodeTable(const Subdiv& subdiv, TableMode mode, const ByteSink& out,
+                             WorkerPool& pool) const;
+    bool installTable(const Subdiv& subdiv, TableMode mode, const StoredPayload& payload);
+    void logTableStats(const Subdiv& subdiv, TableMode mode, const ChunkLengths& lengths);
     WriteResult saveTable(const Subdiv& subdiv, TableMode mode);
 
     WriteResult writeTablePack(const std::string& path, std::span<const Subdiv* const> members,
                                TableMode mode);
     WriteResult addForeignEntries(const std::string& path, std::vector<PackEntry>& entries) const;
-    std::uint64_t installPackTables(const PackDirectory& pack, TableMode mode);
+    std::uint64_t loadPack(const std::string& path, TableMode mode);
+    bool installMtc(const Subdiv& subdiv, const PackDirectory& pack);
 
     void loadEach(const NameSet& names, TableMode mode);
     std::uint64_t loadedSize(const NameSet& names, TableMode mode) const;

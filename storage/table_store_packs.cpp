@@ -1,10 +1,27 @@
 // The store's tables in packs.
 
 #include <algorithm>
+#include <atomic>
 
+#include "core/text.h"
 #include "storage/table_store.h"
 
 namespace kavro {
+namespace {
+
+/// An entry's length comes first in the pack, so its payload is collected whole.
+PackEntry entryOf(std::string name, std::uint64_t rawBytes, auto encode) {
+    const auto data = [rawBytes, encode]() -> std::optional<Bytes> {
+        Bytes payload;
+        payload.reserve(rawBytes);  // only the pages used take up memory
+        if (!encode(appendingTo(payload)))
+            return std::nullopt;
+        return payload;
+    };
+    return {std::move(name), data, rawBytes};
+}
+
+}  // namespace
 
 WriteResult TableStore::writeMainPack(const std::string& path,
                                       std::span<const Subdiv* const> members) {
@@ -20,12 +37,12 @@ WriteResult TableStore::writeTablePack(const std::string& path,
                                        std::span<const Subdiv* const> members, TableMode mode) {
     struct Member {
         const Subdiv* subdiv;
-        std::uint64_t streamSize;
+        ChunkLengths chunkLengths;
     };
     std::vector<Member> present;
     for (const Subdiv* subdiv : members)
         if (hasTable(*subdiv, mode))
-            present.push_back({subdiv, 0});
+            present.push_back({subdiv, {}});
     if (present.empty())
         return {path, "there is no table to put in it"};
 
@@ -34,25 +51,25 @@ WriteResult TableStore::writeTablePack(const std::string& path,
         return result;
     for (Member& member : present) {
         const Subdiv& subdiv = *member.subdiv;
-        const auto encode = [this, &member, mode] {
+        const auto encode = [this, &member, mode](const ByteSink& out) {
             WorkerPool oneThread;  // the entries are made side by side already
-            TablePayload payload = encodeTable(*member.subdiv, mode, oneThread);
-            member.streamSize = payload.streamSize();
-            return std::move(payload.bytes);
+            member.chunkLengths = encodeTable(*member.subdiv, mode, out, oneThread);
+            return true;
         };
-        entries.push_back({tableFileName(subdiv.name, suffix, valueKind(mode)), encode,
-                           tableBytes(subdiv.count(), mode)});
+        entries.push_back(entryOf(tableFileName(subdiv.name, suffix, valueKind(mode)),
+                                  tableBytes(subdiv.count(), mode), encode));
 
         const MtcMap& map = mtcMap(subdiv);
         if (mode == TableMode::Wdl && !map.empty())
-            entries.push_back({tableFileName(subdiv.name, suffix, TableKind::Mtc),
-                               [&map] { return encodeMtc(map); }, mtcContentSize(map) * 3 / 2});
+            entries.push_back(entryOf(tableFileName(subdiv.name, suffix, TableKind::Mtc),
+                                      mtcContentSize(map),
+                                      [&map](const ByteSink& out) { return encodeMtc(map, out); }));
     }
 
     WriteResult result = writePack(path, std::move(entries), workers);
     if (result)
         for (const Member& member : present)
-            logTableStats(*member.subdiv, mode, member.streamSize);
+            logTableStats(*member.subdiv, mode, member.chunkLengths);
     return result;
 }
 
@@ -61,43 +78,50 @@ WriteResult TableStore::writeTablePack(const std::string& path,
 WriteResult TableStore::addForeignEntries(const std::string& path,
                                           std::vector<PackEntry>& entries) const {
     static constexpr std::array KINDS = {TableKind::Wdl, TableKind::Mtc, TableKind::Dtw};
-    for (const auto& [name, payload] : readPack(path)) {
+    const StoredPayload file(path);
+    for (const auto& [name, payload] : readPack(file)) {
         const auto isOurs = [&, &fileName = name](TableKind kind) {
             return subdivOfFileName(container, fileName, suffix, kind) != nullptr;
         };
-        if (std::any_of(KINDS.begin(), KINDS.end(), isOurs))
-            continue;
-        Bytes bytes = payload.fetch();
-        if (bytes.empty() && !payload.empty())
-            return {path, "cannot read its entry " + name};
-        entries.push_back({name, [kept = std::move(bytes)] { return kept; }});
+        if (std::none_of(KINDS.begin(), KINDS.end(), isOurs))
+            entries.push_back({name, [kept = payload.fetch()] { return kept; }});
     }
+    if (!file.failure().empty())
+        return {path, "the pack that it would replace cannot be read: " + file.failure()};
     return {};
 }
 
-std::uint64_t TableStore::loadMainPack(const std::string& path) {
-    const PackDirectory pack = readPack(path);
-    for (const auto& [name, payload] : pack) {
-        const Subdiv* subdiv = subdivOfFileName(container, name, suffix, TableKind::Mtc);
-        if (subdiv != nullptr && mtcMap(*subdiv).empty())
-            mtcMap(*subdiv) = decodeMtc(payload.fetch());
-    }
-    return installPackTables(pack, TableMode::Wdl);
-}
-
-std::uint64_t TableStore::loadDtwPack(const std::string& path) {
-    return installPackTables(readPack(path), TableMode::Dtw);
-}
-
-std::uint64_t TableStore::installPackTables(const PackDirectory& pack, TableMode mode) {
-    std::uint64_t installed = 0;
+std::uint64_t TableStore::loadPack(const std::string& path, TableMode mode) {
+    const StoredPayload file(path);
+    const PackDirectory pack = readPack(file);
+    std::vector<std::pair<const Subdiv*, StoredPayload>> absent;
     for (const auto& [name, payload] : pack) {
         const Subdiv* subdiv = subdivOfFileName(container, name, suffix, valueKind(mode));
-        if (subdiv != nullptr && !hasTable(*subdiv, mode) &&
-            installTable(*subdiv, mode, payload.fetch()))
-            ++installed;
+        if (subdiv != nullptr && !hasTable(*subdiv, mode))
+            absent.emplace_back(subdiv, payload);
     }
+
+    std::atomic<std::uint64_t> installed = 0;
+    workers.run(absent.size(), [&](std::size_t, std::uint64_t entry) {
+        const auto& [subdiv, payload] = absent[entry];
+        if ((mode == TableMode::Dtw || installMtc(*subdiv, pack)) &&
+            installTable(*subdiv, mode, payload))
+            ++installed;
+    });
+    if (!file.failure().empty())
+        throw std::runtime_error(concat("could not read ", path, ": ", file.failure()));
     return installed;
+}
+
+/// Succeeds without an entry too: many subdivisions have no lists.
+bool TableStore::installMtc(const Subdiv& subdiv, const PackDirectory& pack) {
+    const auto entry = pack.find(tableFileName(subdiv.name, suffix, TableKind::Mtc));
+    if (entry == pack.end())
+        return true;
+    DecodedMtc decoded = decodeMtc(entry->second);
+    if (decoded.whole)
+        mtcMap(subdiv) = std::move(decoded.map);
+    return decoded.whole;
 }
 
 }  // namespace kavro

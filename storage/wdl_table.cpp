@@ -26,20 +26,12 @@ void WdlTable::turnUnknownsToDraws() {
 void WdlTable::pack() {
     if (packed || empty())
         return;
-    bytes = packedBytes();
-    packed = true;
-}
-
-Bytes WdlTable::packedBytes() const {
-    if (packed)
-        return bytes;
-    Bytes result(wdlPackedBytes(positionCount));
 
     // Twenty positions are five whole bytes unpacked and four packed. Each load takes eight, so
-    // the last groups are left to the plain loop.
+    // the last groups are left to the plain loop. The writing never overtakes the reading.
     const std::uint64_t groups = std::max<std::uint64_t>(positionCount / 20, 1) - 1;
     const std::uint8_t* in = bytes.data();
-    std::uint8_t* out = result.data();
+    std::uint8_t* out = bytes.data();
     for (std::uint64_t group = 0; group < groups; ++group, in += 5) {
         const auto bits = loadNumber<std::uint64_t>(in);
         for (int shift = 0; shift < 40; shift += 10)
@@ -52,7 +44,14 @@ Bytes WdlTable::packedBytes() const {
             bits = bits << 2 | unsigned(index < positionCount ? get(index) : WdlValue::Win);
         *out++ = PACKED_BYTE[bits];
     }
-    return result;
+    bytes.resize(wdlPackedBytes(positionCount));
+    packed = true;
+}
+
+Bytes WdlTable::packedBytes() const {
+    WdlTable copy = *this;
+    copy.pack();
+    return std::move(copy.bytes);
 }
 
 }  // namespace kavro

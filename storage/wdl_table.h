@@ -22,10 +22,18 @@ constexpr WdlValue readUnpacked(const std::uint8_t* bytes, std::uint64_t index) 
     return static_cast<WdlValue>((bytes[index / 4] >> (2 * (index % 4))) & 3);
 }
 
-inline constexpr std::array<std::uint8_t, 5> POWERS_OF_3 = {1, 3, 9, 27, 81};
+/// The five values of each packed byte.
+inline constexpr auto PACKED_VALUES = [] {
+    std::array<std::array<WdlValue, 5>, 256> values{};
+    for (unsigned byte = 0; byte < values.size(); ++byte)
+        for (unsigned position = 0, digits = byte; position < 5; ++position, digits /= 3)
+            values[byte][position] = static_cast<WdlValue>(digits % 3 + 1);
+    return values;
+}();
 
-constexpr WdlValue readPacked(const std::uint8_t* bytes, std::uint64_t index) {
-    return static_cast<WdlValue>(bytes[index / 5] / POWERS_OF_3[index % 5] % 3 + 1);
+/// `bytes` is anything that gives a table's bytes by their offset.
+constexpr WdlValue readPacked(auto&& bytes, std::uint64_t index) {
+    return PACKED_VALUES[bytes[index / 5]][index % 5];
 }
 
 /// The values of one subdivision.
@@ -55,7 +63,8 @@ struct WdlTable {
     /// For an unpacked table.
     void turnUnknownsToDraws();
 
-    /// The packed form has no digit for Unknown, which comes out as a loss.
+    /// Works in place, so `bytes` keeps its capacity. The packed form has no digit for Unknown,
+    /// which comes out as a loss.
     void pack();
     Bytes packedBytes() const;
 };

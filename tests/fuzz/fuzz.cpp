@@ -36,41 +36,72 @@ void mayRefuse(auto read) {
     }
 }
 
-void fuzzBlock(ByteSpan input) {
-    Bytes out(3 * input.size());
-    require(decompressBlock(input, out).value_or(0) <= out.size());
+/// The name of a file that holds the input, until the next call.
+const std::string& inFile(ByteSpan input) {
+    static const struct Scratch {
+        std::string path =
+            (std::filesystem::temp_directory_path() / concat("kavro-fuzz-", getpid())).string();
+        ~Scratch() { std::remove(path.c_str()); }
+    } scratch;
+    std::remove(scratch.path.c_str());
+    std::ofstream(scratch.path, std::ios::binary) << textOf(input);
+    return scratch.path;
+}
 
-    Bytes block(compressedBound(input.size()));
-    block.resize(lz4CompressBlock(input, block));
+Bytes compressedInPieces(ByteSpan source, std::size_t step) {
+    Bytes block;
+    BlockEncoder encoder(source.size(), appendingTo(block));
+    for (; source.size() > step; source = source.subspan(step))
+        encoder.add(source.first(step));
+    encoder.add(source);
+    return block;
+}
+
+void fuzzBlock(ByteSpan input) {
+    const std::size_t step = 1 + input.size() % 23;
+    Bytes out(40 * input.size());
+    const std::optional<std::size_t> size = decompressBlock(input, out);
+    require(size.value_or(0) <= out.size() && measureBlock(input, out.size()) == size);
+    BlockDecoder decoder(StoredPayload(inFile(input)), out.size(), step);
+    const ByteSpan decoded = ByteSpan(out).first(size.value_or(0));
+    require(std::ranges::equal(decoder.take(decoded.size()).value(), decoded));
+    require(decoder.finish() == size);
+
+    const Bytes block = compressedInPieces(input, input.size());
+    require(block == compressedInPieces(input, step));
     out.resize(input.size());
     require(decompressBlock(block, out) == input.size() && std::ranges::equal(out, input));
 }
 
 void fuzzChunks(ByteSpan input) {
     const std::uint64_t count = ByteReader(input).read<std::uint64_t>().value_or(0);
-    const DtwTable table = decodeDtw(input, count);
-    require(table.empty() || table.size() == count);
+    const std::string& path = inFile(input);
+    const StoredPayload file(path);
+    const DtwTable table = decodeDtw(file, count);
+    require(table.empty() ||
+            (table.size() == count && !isIncompleteTableFile(path, count, TableMode::Dtw)));
+
+    ChunkedBytes onDemand = openTable(file, count, TableMode::Dtw);
+    Bytes scanned;
+    onDemand.scan(appendingTo(scanned));
+    require(scanned == table && (table.empty() || onDemand[count - 1] == table.back()));
+    static_cast<void>(hasAllChunks(file, (count & 3) * CHUNK_SIZE, file.part(8)));
 }
 
 void fuzzMtc(ByteSpan input) {
-    for (const MtcMap& map : {readMtcContent(input), decodeMtc(input)})
-        for (const auto& entry : map)
+    const Bytes asContent = compressedInPieces(input, input.size());
+    for (const ByteSpan payload : {input, ByteSpan(asContent)})
+        for (const auto& entry : decodeMtc(StoredPayload(inFile(payload))).map)
             entry.second.forEach(
                 [&](std::uint64_t index) { require(entry.second.contains(index)); });
 }
 
 void fuzzPack(ByteSpan input) {
     static const SubdivContainer container(32, 4, 2);
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / concat("kavro-fuzz-", getpid())).string();
-    PendingFile file(path);
-    file.write(input);
-    require(static_cast<bool>(file.commit()));
-
+    const std::string& path = inFile(input);
     ProbeTableStore store(container, "", ".rus");
     store.loadMainPack(path);
     store.loadDtwPack(path);
-    std::filesystem::remove(path);
     for (const Subdiv& subdiv : container.subdivisions()) {
         store.wdlValue(subdiv, subdiv.count() - 1);
         store.dtwDistance(subdiv, subdiv.count() - 1);

@@ -16,6 +16,7 @@ void expectKnownDigests(const TempDir& dir, std::size_t fileCount) {
 /// A row of the totals, from the WDL tables and from the DTW tables.
 void expectTotals(const TempDir& dir, const std::vector<std::string>& row) {
     const bool large = row[0].starts_with("intl");
+    const bool giveaway = row[0].ends_with("-ga");
     const SubdivContainer container(large ? 50 : 32, large ? 5 : 4, 4);
     ProbeTableStore store(container, dir.path(), "." + row[0]);
     store.loadPacks();
@@ -25,12 +26,10 @@ void expectTotals(const TempDir& dir, const std::vector<std::string>& row) {
     std::int32_t largestMtc = 0;
     std::uint16_t largestDtw = 0;
     for (const Subdiv& subdiv : container.subdivsWithPieces(std::stoull(row[1]))) {
-        const WdlTable& table = store.wdlTable(subdiv);
-        for (std::uint64_t index = 0; index < table.positionCount; ++index)
-            wdl.countResult(table.get(index));
-        for (const DtwByte byte : store.dtwBytes(subdiv)) {
-            dtw.countResult(dtwResultOf(byte, row[0].ends_with("-ga")));
-            largestDtw = std::max(largestDtw, dtwDistanceOf(byte));
+        for (std::uint64_t index = 0; index < subdiv.count(); ++index) {
+            wdl.countResult(store.wdlValue(subdiv, index));
+            dtw.countResult(store.dtwResult(subdiv, index, giveaway));
+            largestDtw = std::max(largestDtw, store.dtwDistance(subdiv, index));
         }
         if (store.hasMtc(subdiv))
             largestMtc = std::max(largestMtc, store.mtcMap(subdiv).rbegin()->first);

@@ -1,10 +1,12 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include "generator/generator_main.h"
 #include "generator/work_list.h"
-#include "storage/files.h"
+#include "storage/block_codec.h"
+#include "storage/pack.h"
 #include "tests/support/support.h"
 
 namespace kavro {
@@ -118,10 +120,89 @@ TEST(Generator, ASmallerRunKeepsTheLargerTablesOfItsPack) {
     EXPECT_THAT(generate(dir, "--rus --subdiv 3100").out, HasSubstr("3100 skip"));
 }
 
+/// As a user who may write in the directory but not read that file, even if the tests run as root.
+Outcome generateWithoutAccessTo(const TempDir& dir, std::string_view fileName,
+                                std::string_view arguments, std::uint64_t packLimit) {
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path()))
+        fs::permissions(entry, fs::perms::all);
+    fs::permissions(dir / fileName, fs::perms::none);
+    const bool wasRoot = geteuid() == 0 && seteuid(65534) == 0;
+    Outcome outcome = generate(dir, arguments, packLimit);
+    EXPECT_TRUE(!wasRoot || seteuid(0) == 0);
+    fs::permissions(dir / fileName, fs::perms::owner_all);
+    return outcome;
+}
+
+TEST(Generator, WhatCannotBeOpenedIsNeverReplaced) {
+    const TempDir dir;
+    generate(dir, "--rus --pieces 3", 2);
+    const auto before = dir.digests();
+
+    const Outcome pack = generateWithoutAccessTo(dir, "pack-le4.rus.pack", "--rus --pieces 2", 2);
+    EXPECT_EQ(pack.exitCode, 1);
+    EXPECT_EQ(pack.err, "Error: could not read " + dir / "pack-le4.rus.pack: Permission denied\n");
+    const Outcome table = generateWithoutAccessTo(dir, "31/3100.rus.wdl", "--rus --pieces 3", 2);
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_THAT(pack.out + table.out, Not(HasSubstr("solve")));
+    EXPECT_EQ(dir.digests(), before);
+}
+
+TEST(Generator, ADamagedPackEndsUpAsAnUndisturbedRunLeavesIt) {
+    const TempDir dir;
+    const std::string path = dir / "pack-le4.rus.pack";
+    generate(dir, "--rus --pieces 3");
+    const Bytes sound = readWholeFile(path);
+    const PackDirectory pack = readPack(stored(sound));
+
+    Bytes lists(1000);
+    lists.resize(decompressBlock(pack.at("2110.rus.mtc").fetch(), lists).value());
+    ++lists[0];
+    Bytes oneListShort(compressedBound(lists.size()));
+    oneListShort.resize(lz4CompressBlock(lists, oneListShort));
+
+    const std::vector<std::pair<std::string, Bytes>> damages = {{"2110.rus.wdl", Bytes(40)},
+                                                                {"2110.rus.mtc", Bytes(40)},
+                                                                {"2110.rus.mtc", Bytes()},
+                                                                {"2110.rus.mtc", oneListShort}};
+    WorkerPool workers;
+    for (const auto& damage : damages) {
+        std::vector<PackEntry> entries;
+        for (const auto& [name, payload] : pack)
+            entries.push_back(
+                {name, [bytes = name == damage.first ? damage.second : payload.fetch()] {
+                     return bytes;
+                 }});
+        ASSERT_TRUE(writePack(path, entries, workers));
+        EXPECT_THAT(generate(dir, "--rus --pieces 3").out,
+                    AllOf(HasSubstr("solve 2101 "), HasSubstr("3100 skip")));
+        EXPECT_TRUE(readWholeFile(path) == sound) << damage.first;
+    }
+
+    fs::resize_file(path, sound.size() - 1);
+    EXPECT_EQ(generate(dir, "--rus --pieces 3").exitCode, 0);
+    EXPECT_TRUE(readWholeFile(path) == sound);
+}
+
+TEST(Generator, APackIsWrittenAsSoonAsItsPieceCountIsComplete) {
+    const TempDir dir;
+    fs::create_directories(dir / "31/3100.rus.wdl.saving/in-the-way");
+    EXPECT_EQ(generate(dir, "--rus --pieces 3", 2).exitCode, 1);
+    EXPECT_TRUE(fileExists(dir / "pack-le4.rus.pack"));
+}
+
+TEST(Generator, HalvesWithDifferentPackKeysBothReachTheirPacks) {
+    const TempDir dir;
+    generate(dir, "--rus --force --subdiv 7116-14");
+    EXPECT_THAT(dir.fileNames(), ElementsAre("pack-71.rus.pack", "pack-76.rus.pack"));
+}
+
 TEST(Generator, AMissingDependencyFailsTheRunUnlessForced) {
     const TempDir dir;
     generate(dir, "--rus --pieces 2", 1);
-    writeFile(dir / "21/2100.rus.wdl", Bytes(3));
+    Bytes undecodable = readWholeFile(dir / "21/2100.rus.wdl");
+    std::fill(undecodable.begin() + 12, undecodable.end(), 0);  // all but its count and length
+    writeFile(dir / "21/2100.rus.wdl", undecodable);
     const Outcome failed = generate(dir, "--rus --subdiv 3100", 1);
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_THAT(failed.err, EndsWith("'2100' from disk — aborting\n"));
@@ -147,8 +228,8 @@ TEST(HeavyGenerator, RunningOutOfMemoryIsReported) {
     EXPECT_EQ(outcome.err, "Error: out of memory\n");
 }
 
-/// Runs that cannot write more than a few hundred bytes to a file; the parameter is the pack limit.
-class SmallDisk : public testing::TestWithParam<std::uint64_t> {
+/// Runs that cannot write more than a few hundred bytes to a file, by mode and pack limit.
+class SmallDisk : public testing::TestWithParam<std::tuple<const char*, std::uint64_t>> {
 protected:
     SmallDisk() {
         GTEST_FLAG_SET(death_test_style, "fast");
@@ -161,7 +242,7 @@ protected:
         const rlimit small{900, limit.rlim_max};
         const auto previous = std::signal(SIGXFSZ, onLimit);
         setrlimit(RLIMIT_FSIZE, &small);
-        Outcome outcome = generate(dir, ARGUMENTS, GetParam());
+        Outcome outcome = generate(dir, arguments, packLimit);
         setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, previous);
         return outcome;
@@ -170,19 +251,22 @@ protected:
     /// Also checks that whatever had its final name already was complete.
     void expectRerunCompletes() const {
         const TempDir undisturbed;
-        generate(undisturbed, ARGUMENTS, GetParam());
+        generate(undisturbed, arguments, packLimit);
         const auto expected = undisturbed.digests();
         for (const auto& file : dir.digests())
             EXPECT_TRUE(file.first.ends_with(".saving") || file.second == expected.at(file.first));
-        EXPECT_EQ(generate(dir, ARGUMENTS, GetParam()).exitCode, 0);
+        EXPECT_EQ(generate(dir, arguments, packLimit).exitCode, 0);
         EXPECT_EQ(dir.digests(), expected);
     }
 
-    static constexpr const char* ARGUMENTS = "--rus --pieces 3";
+    const std::string arguments = concat("--pieces 3 ", std::get<0>(GetParam()));
+    const std::uint64_t packLimit = std::get<1>(GetParam());
     TempDir dir;
 };
 
-INSTANTIATE_TEST_SUITE_P(PacksAndTableFiles, SmallDisk, testing::Values(7, 1));
+INSTANTIATE_TEST_SUITE_P(PacksAndTableFiles, SmallDisk,
+                         testing::Combine(testing::Values("--rus", "--rus --dtw"),
+                                          testing::Values(7, 1)));
 
 TEST_P(SmallDisk, AFailedWriteIsReportedAndLeavesNoPartialFile) {
     const Outcome outcome = generateOnSmallDisk(SIG_IGN);

@@ -1,10 +1,13 @@
 // The handling of large subdivisions, brought down to a few pieces by a low pack limit.
 
+#include "solver/solver.h"
 #include "storage/probe_table_store.h"
 #include "tests/support/support.h"
 
 namespace kavro {
 namespace {
+
+namespace fs = std::filesystem;
 
 /// Compares every position of the tables in `large` with the same position in `packed`.
 void expectSameValues(const TempDir& large, std::uint64_t packLimit, const TempDir& packed,
@@ -83,10 +86,119 @@ TEST(LargeTables, AreAnnouncedSavedAndThenSkipped) {
     EXPECT_THAT(second.out, HasSubstr("3100 skip\n"));
     EXPECT_EQ(linesOf(second.out).back(), summary);
 
-    writeFile(dir / "31/3100.rus.wdl", Bytes(20));
+    Bytes undecodable = readWholeFile(dir / "31/3100.rus.wdl");
+    std::fill(undecodable.begin() + 12, undecodable.end(), 0);  // all but its count and length
+    writeFile(dir / "31/3100.rus.wdl", undecodable);
     const Outcome damaged = generate(dir, "--rus --subdiv 3100", 2);
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_THAT(damaged.err, StartsWith("Error: could not read "));
+}
+
+TEST(LargeTables, AreDoneOnlyIfBothHalvesAreWhole) {
+    const TempDir dir;
+    const std::string arguments = "--rus --dtw --force --subdiv 4100";
+    for (const std::string name : {"2100", "3100", "4100"})
+        generate(dir, "--rus --dtw --force --subdiv " + name, 1);
+    const auto undisturbed = dir.digests();
+    const std::string path = dir / "43/4300.rus.dtw";
+    const Bytes sound = readWholeFile(path);
+    const Bytes index = readWholeFile(path + ".idx");
+
+    const auto cut = [](Bytes bytes, std::size_t kept, std::size_t zeros = 0) {
+        bytes.resize(kept);
+        bytes.resize(kept + zeros);
+        return bytes;
+    };
+    const Bytes zeroedIndex = cut(index, 8, index.size() - 8);
+    const std::size_t firstChunkEnd = 8 + loadNumber<std::uint64_t>(&index[16]);
+    Bytes otherCount = sound;
+    --otherCount[0];
+
+    struct Case {
+        const char* what;
+        Bytes table;
+        Bytes index;
+        bool done;
+    };
+    const std::vector<Case> cases = {
+        {"without an index", sound, {}, true},
+        {"with an index of zeros", sound, zeroedIndex, true},
+        {"with the other half's index", sound, readWholeFile(dir / "41/4100.rus.dtw.idx"), true},
+        {"empty", {}, index, false},
+        {"of another count", otherCount, index, false},
+        {"one byte short", cut(sound, sound.size() - 1), index, false},
+        {"one byte short, without an index", cut(sound, sound.size() - 1), {}, false},
+        {"of one chunk", cut(sound, firstChunkEnd), zeroedIndex, false},
+        {"ending in zeros", cut(sound, firstChunkEnd, sound.size() - firstChunkEnd), index, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.table);
+        fs::remove(path + ".idx");
+        if (!c.index.empty())
+            writeFile(path + ".idx", c.index);
+        const Outcome outcome = generate(dir, arguments, 1);
+        EXPECT_THAT(outcome.out, HasSubstr(c.done ? "4100 skip" : "solve 4100"));
+        EXPECT_EQ(outcome.err,
+                  c.done ? "" : "Warning: " + path + " is incomplete and is solved again\n");
+        EXPECT_TRUE(c.done || dir.digests() == undisturbed);
+    }
+
+    for (const std::string& half : {path, dir / "41/4100.rus.dtw"}) {
+        fs::remove(half);
+        EXPECT_THAT(generate(dir, arguments, 1).err, IsEmpty());
+        EXPECT_EQ(dir.digests(), undisturbed);
+    }
+}
+
+TEST(LargeTables, HaveTheirMtcListsSavedBeforeTheyCountAsDone) {
+    const TempDir large;
+    const TempDir packed;
+    const std::string obstacle = large / "43/4300.rus.mtc.saving";
+    fs::create_directories(obstacle);
+    for (const std::string name : {"2100", "3100", "4100"}) {
+        generate(large, "--rus --force --subdiv " + name, 1);
+        generate(packed, "--rus --force --subdiv " + name);
+    }
+    EXPECT_FALSE(fileExists(large / "43/4300.rus.wdl"));
+
+    fs::remove(obstacle);
+    EXPECT_EQ(generate(large, "--rus --force --subdiv 4100", 1).exitCode, 0);
+    const PackDirectory pack = readPack(StoredPayload(packed / "pack-le4.rus.pack"));
+    EXPECT_EQ(readWholeFile(large / "41/4100.rus.mtc"), pack.at("4100.rus.mtc").fetch());
+    EXPECT_EQ(readWholeFile(large / "43/4300.rus.mtc"), pack.at("4300.rus.mtc").fetch());
+}
+
+TEST(LargeTables, AreLoadedForOnePhaseAndThenEvicted) {
+    const TempDir dir;
+    std::string steps;
+    for (const std::string& line : linesOf(generate(dir, "--rus --pieces 3", 1).out)) {
+        const std::size_t name = line.rfind('/') + 1;
+        if (line.starts_with("load "))
+            steps += concat(line.substr(name, line.find(".rus", name) - name), " ");
+        else if (line.starts_with("solve "))
+            steps += concat("[", split(line, ' ')[1], "] ");
+    }
+    // Both solves capture into 2100. The second also crowns into the first, which it reads anew.
+    EXPECT_THAT(steps, HasSubstr("2100 [3100] 2100 2110-00-s2 [3101-00-s2] 3100 "));
+}
+
+TEST(LargeTables, ATableFoundMissingInAQuietPassIsLoadedAndThePassRepeated) {
+    const TempDir dir;
+    generate(dir, "--rus --pieces 2 --dtw", 1);
+    const Captured captured;
+    const SubdivContainer container(32, 4, 2, 2);
+    const Subdiv& aboutToCrown = named(container, "2110-00-s2");
+    Solver<RussianRules> solver(container, {.mode = TableMode::Dtw});
+    solver.dir = dir.path();
+    solver.suffix = ".rus";
+    ASSERT_TRUE(solver.loadDtw(aboutToCrown));
+    const DtwTable sound = solver.dtwBytes(aboutToCrown);
+
+    solver.solve(aboutToCrown);
+    EXPECT_THAT(captured.out(), testing::ContainsRegex(
+                                    "iter 1 .*loaded 1 missing [^\n]*\n[^\n]*2110-00-s2 iter 2"));
+    EXPECT_EQ(solver.dtwBytes(aboutToCrown), sound);
 }
 
 TEST(LargeTables, OnlyDependenciesThatNoMoveReachesAreWarnedAbout) {

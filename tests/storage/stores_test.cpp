@@ -30,15 +30,15 @@ protected:
         ASSERT_TRUE(store.writeMainPack(dir / fileName, std::vector{&men, &kings}));
     }
 
-    ProbeTableStore openForProbing() const {
-        ProbeTableStore probe(container, dir.path(), ".rus");
-        probe.loadPacks();
+    std::unique_ptr<ProbeTableStore> openForProbing() const {
+        auto probe = std::make_unique<ProbeTableStore>(container, dir.path(), ".rus");
+        probe->loadPacks();
         return probe;
     }
 
     Captured captured;
     TempDir dir;
-    SubdivContainer container{32, 4, 3};
+    SubdivContainer container{32, 4, 6};
     const Subdiv& kings = named(container, "2100");
     const Subdiv& men = named(container, "2111-00");
     TableStore store{container};
@@ -63,11 +63,11 @@ TEST_F(Stores, TableFilesComeBackInBothStores) {
     EXPECT_EQ(other.dtwDistance(kings, 3), 9);
     EXPECT_THAT(captured.out(), HasSubstr(" load " + dir / "21/2100.rus.dtw 30.00 B\n"));
 
-    ProbeTableStore probe = openForProbing();
-    EXPECT_FALSE(probe.hasWdl(kings));
-    ASSERT_TRUE(probe.loadWdl(kings) && probe.loadDtw(kings));
-    EXPECT_EQ(probe.wdlValue(kings, 3), WdlValue::Win);
-    EXPECT_EQ(probe.dtwDistance(kings, 3), 9);
+    const auto probe = openForProbing();
+    EXPECT_FALSE(probe->hasWdl(kings));
+    ASSERT_TRUE(probe->loadWdl(kings) && probe->loadDtw(kings));
+    EXPECT_EQ(probe->wdlValue(kings, 3), WdlValue::Win);
+    EXPECT_EQ(probe->dtwDistance(kings, 3), 9);
 }
 
 TEST_F(Stores, ADamagedTableFileDoesNotLoad) {
@@ -83,7 +83,7 @@ TEST_F(Stores, ADamagedTableFileDoesNotLoad) {
         writeFile(path, damaged);
         store.wdlTable(kings) = WdlTable();
         EXPECT_FALSE(store.loadWdl(kings));
-        EXPECT_FALSE(openForProbing().loadWdl(kings));
+        EXPECT_FALSE(openForProbing()->loadWdl(kings));
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(Stores, AHugeFileIsNotReadWhole) {
     fill(kings);
     ASSERT_TRUE(store.saveWdl(kings));
     fs::resize_file(dir / "21/2100.rus.wdl", std::uint64_t{1} << 40);  // sparse
-    EXPECT_TRUE(openForProbing().loadWdl(kings));
+    EXPECT_TRUE(openForProbing()->loadWdl(kings));
 }
 
 TEST_F(Stores, ATableGetsItsNameOnlyAfterItsIndex) {
@@ -104,6 +104,15 @@ TEST_F(Stores, ATableGetsItsNameOnlyAfterItsIndex) {
     EXPECT_THAT(captured.out(), IsEmpty());
 }
 
+TEST_F(Stores, AFailureThatShowsOnlyOnClosingFailsTheFile) {
+    fs::create_symlink("/dev/full", dir / "table.saving");
+    PendingFile file(dir / "table");
+    file.write(Bytes(10));
+    ASSERT_FALSE(file.failed());
+    EXPECT_EQ(file.commit().reason, "No space left on device");
+    EXPECT_FALSE(fileExists(dir / "table"));
+}
+
 TEST_F(Stores, AnEntryThatDoesNotFitFailsThePackAndKeepsTheOldOne) {
     fill(kings);
     writeMainPack("old.pack");
@@ -112,6 +121,15 @@ TEST_F(Stores, AnEntryThatDoesNotFitFailsThePackAndKeepsTheOldOne) {
     EXPECT_FALSE(writePack(dir / "old.pack", {longName}, store.workers));
     EXPECT_FALSE(store.writeDtwPack(dir / "empty.pack", std::vector{&men}));
     EXPECT_EQ(dir.digests(), before);
+}
+
+TEST_F(Stores, APackThatCanNoLongerBeReadIsNotReplaced) {
+    fill(kings);
+    fs::create_symlink("locked.pack", dir / "locked.pack");  // not even root can open this
+    EXPECT_THAT(store.writeMainPack(dir / "locked.pack", std::vector{&kings}).reason,
+                HasSubstr("cannot be read"));
+    EXPECT_TRUE(fs::is_symlink(dir / "locked.pack"));
+    fs::remove(dir / "locked.pack");
 }
 
 TEST_F(Stores, APackCutAnywhereIsIgnoredWhole) {
@@ -131,8 +149,7 @@ TEST_F(Stores, APackCutAnywhereIsIgnoredWhole) {
 
     Bytes laterVersion = sound;
     laterVersion[4] = 2;
-    writeFile(dir / "cut.pack", laterVersion);
-    EXPECT_THAT(readPack(dir / "cut.pack"), IsEmpty());
+    EXPECT_THAT(readPack(stored(laterVersion)), IsEmpty());
 
     ProbeTableStore otherRules(container, "", ".rus-ga");
     otherRules.loadMainPack(dir / "pack-le4.rus.pack");
@@ -154,15 +171,33 @@ TEST_F(Stores, TheFirstPackWinsAndTablesReturnAfterRelease) {
     EXPECT_EQ(probe.wdlValue(kings, 3), WdlValue::Win);
 }
 
+TEST_F(Stores, LargeTablesArePreloadedFromPacksAndFilesUnlessTheRootHasNone) {
+    const Subdiv& packed = named(container, "6100");
+    const Subdiv& filed = named(container, "6500");
+    fill(packed, 5'000'000);
+    fill(filed, 4'000'000);
+    ASSERT_TRUE(store.writeMainPack(dir / "pack-6.rus.pack", std::vector{&packed}));
+    ASSERT_TRUE(store.saveWdl(filed) && store.saveDtw(filed));
+
+    const auto probe = openForProbing();
+    probe->preload(kings, {&filed});
+    EXPECT_FALSE(probe->hasWdl(filed));
+    probe->preload(packed, {&filed, &kings});
+    EXPECT_EQ(probe->wdlValue(packed, 5'000'000), WdlValue::Win);
+    EXPECT_EQ(probe->mtcValue(packed, 5'000'000), 9);
+    EXPECT_EQ(probe->wdlValue(filed, 4'000'000), WdlValue::Win);
+    EXPECT_EQ(probe->dtwDistance(filed, 4'000'000), 9);
+}
+
 TEST_F(Stores, APayloadThatDoesNotDecodeLeavesItsTableAbsent) {
     const PackEntry rubbish{"2100.rus.wdl", [] { return Bytes(40, 0xe0); }};
     ASSERT_TRUE(writePack(dir / "pack-le4.rus.pack", {rubbish}, store.workers));
     EXPECT_EQ(store.loadMainPack(dir / "pack-le4.rus.pack"), 0U);
 
-    ProbeTableStore probe = openForProbing();
-    EXPECT_THAT(probe.subdivisionsWithData(), ElementsAre(&kings));
-    EXPECT_EQ(probe.wdlValue(kings, 0), WdlValue::Unknown);
-    EXPECT_FALSE(probe.hasWdl(kings));
+    const auto probe = openForProbing();
+    EXPECT_THAT(probe->subdivisionsWithData(), ElementsAre(&kings));
+    EXPECT_EQ(probe->wdlValue(kings, 0), WdlValue::Unknown);
+    EXPECT_FALSE(probe->hasWdl(kings));
 }
 
 TEST_F(Stores, AMissingTableIsLoadedOrEndsTheRun) {

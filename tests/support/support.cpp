@@ -5,7 +5,6 @@
 
 #include "dll/argument_list.h"
 #include "generator/generator_main.h"
-#include "storage/files.h"
 
 namespace kavro {
 
@@ -60,8 +59,7 @@ Outcome generate(const TempDir& dir, std::string_view arguments,
 }
 
 Bytes readWholeFile(const std::string& path) {
-    InputFile file(path);
-    return file.read(0, file.size()).value_or(Bytes());
+    return StoredPayload(path).fetch();
 }
 
 std::string readText(const std::string& path) {
@@ -72,6 +70,12 @@ std::string readText(const std::string& path) {
 void writeFile(const std::string& path, ByteSpan bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
+StoredPayload stored(ByteSpan bytes) {
+    const TempDir dir;
+    writeFile(dir / "payload", bytes);
+    return StoredPayload(dir / "payload");
 }
 
 std::vector<std::string> linesOf(std::string_view text) {

@@ -15,7 +15,7 @@
 #include "core/subdiv_container.h"
 #include "dll/console.h"
 #include "dll/tool_runner.h"
-#include "storage/bytes.h"
+#include "storage/stored_payload.h"
 
 namespace kavro {
 
@@ -71,6 +71,8 @@ Outcome generate(const TempDir& dir, std::string_view arguments,
 Bytes readWholeFile(const std::string& path);
 std::string readText(const std::string& path);
 void writeFile(const std::string& path, ByteSpan bytes);
+/// The bytes, in a file that is gone once the payload is.
+StoredPayload stored(ByteSpan bytes);
 std::vector<std::string> linesOf(std::string_view text);
 
 std::string expectedText(std::string_view fileName);
