@@ -13,7 +13,7 @@ namespace {
 /// all before it. These limits keep a probe to about a second unless more time is asked for.
 SearchAllowance allowanceFor(double searchTime) {
     const double scale = std::max(1.0, searchTime / ProbeOptions().searchTime);
-    return {.seconds = 0.4 * scale, .lookups = 6e6 * scale};
+    return {.seconds = scale, .lookups = 6e6 * scale};
 }
 
 void trace(const std::string& line) {
