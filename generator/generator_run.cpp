@@ -159,14 +159,11 @@ private:
             unwrittenPackKeys_.insert(packKey(container_.fieldSize, half->name));
     }
 
-    /// The capture dependencies are evicted before the quiet ones are loaded.
+    /// The quiet dependencies take the place of the capture dependencies.
     void solveToFiles(const Subdiv& subdiv) {
         logExpectedNeeds(subdiv);
-        // The pair before this one is still in memory, but no capture leads to as many pieces.
-        solver_.evictLarge(subdiv, subdiv.totalPieces() - 1);
         solver_.loadCaptureDependencies(subdiv, mode_);
         solver_.solve(subdiv, SolvePhase::ZeroOnly);
-        solver_.evictLarge(subdiv, packLimit_);
         solver_.loadQuietDependencies(subdiv, mode_);
         solver_.solve(subdiv, SolvePhase::AfterZero);
         solver_.evictLarge(subdiv, packLimit_);

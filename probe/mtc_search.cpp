@@ -10,7 +10,7 @@ namespace kavro {
 namespace {
 
 /// The search time is tested between iterations, and the last one may take many times as long as
-/// all before it. These limits keep a probe to about a second unless more time is asked for.
+/// all before it. Each limit is about a second, unless more time is asked for.
 SearchAllowance allowanceFor(double searchTime) {
     const double scale = std::max(1.0, searchTime / ProbeOptions().searchTime);
     return {.seconds = scale, .lookups = 6e6 * scale};

@@ -101,9 +101,8 @@ struct Progress {
     bool malformed = false;
 };
 
-/// The one definition of a valid block. Follows sequences, after `decoded` bytes of `out`, up to
-/// the first that does not lie within `sequences` or does not fit; a valid block is read to its
-/// end.
+/// The one definition of a valid block: one that this reads to its end. Follows sequences, after
+/// `decoded` bytes of `out`, up to the first that does not lie within `sequences` or does not fit.
 template <bool writing>
 Progress followSequences(ByteSpan sequences, bool blockEndsHere, std::uint8_t* out,
                          std::size_t decoded, std::size_t capacity) {

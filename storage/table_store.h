@@ -79,7 +79,8 @@ public:
     NameSet quietDependencies(const Subdiv& subdiv) const;
     NameSet captureDependencies(const Subdiv& subdiv) const;
     NameSet allDependencies(const Subdiv& subdiv) const;
-    /// A table that does not load is passed over: it may never be needed.
+    /// A table that does not load is passed over: it may never be needed. The first two make room
+    /// beforehand, by evicting large tables that their phase does not read.
     void loadQuietDependencies(const Subdiv& subdiv, TableMode mode);
     void loadCaptureDependencies(const Subdiv& subdiv, TableMode mode);
     void loadAllDependencies(const Subdiv& subdiv, TableMode mode);

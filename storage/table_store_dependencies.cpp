@@ -48,10 +48,13 @@ NameSet TableStore::allDependencies(const Subdiv& subdiv) const {
 }
 
 void TableStore::loadQuietDependencies(const Subdiv& subdiv, TableMode mode) {
+    evictLarge(subdiv, packLimit(container));
     loadEach(quietDependencies(subdiv), mode);
 }
 
 void TableStore::loadCaptureDependencies(const Subdiv& subdiv, TableMode mode) {
+    // The pair solved last is still in memory, but no capture leads to as many pieces.
+    evictLarge(subdiv, std::max(subdiv.totalPieces() - 1, packLimit(container)));
     loadEach(captureDependencies(subdiv), mode);
 }
 

@@ -229,7 +229,7 @@ TEST(HeavyGenerator, RunningOutOfMemoryIsReported) {
 }
 
 /// Runs that cannot write more than a few hundred bytes to a file, by mode and pack limit.
-class SmallDisk : public testing::TestWithParam<std::tuple<const char*, std::uint64_t>> {
+class SmallDisk : public testing::TestWithParam<std::tuple<std::string, std::uint64_t>> {
 protected:
     SmallDisk() {
         GTEST_FLAG_SET(death_test_style, "fast");

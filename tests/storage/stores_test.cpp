@@ -239,7 +239,7 @@ TEST_F(Stores, ForceAcceptsOnlyWhatIsNotOnDisk) {
     EXPECT_EQ(linesOf(captured.err()).size(), 3U);
 }
 
-TEST_F(Stores, LoadingAllDependenciesBringsBothKindsAndNothingElse) {
+TEST_F(Stores, EachPhaseHoldsItsOwnDependenciesAndNothingElse) {
     const SubdivContainer sectioned(32, 4, 3, 2);
     TableStore large(sectioned);
     pointAtDir(large);
@@ -249,12 +249,20 @@ TEST_F(Stores, LoadingAllDependenciesBringsBothKindsAndNothingElse) {
         large.dtwBytes(subdiv).clear();
     }
 
-    large.loadAllDependencies(named(sectioned, "3110-00-s2"), TableMode::Dtw);
-    std::vector<std::string> loaded;
-    for (const Subdiv& subdiv : sectioned.subdivisions())
-        if (large.hasDtw(subdiv))
-            loaded.push_back(subdiv.name);
-    EXPECT_THAT(loaded, ElementsAre("2100", "2101-00-s2", "2101-00-s2-01", "3200"));
+    const auto inMemory = [&] {
+        std::vector<std::string> names;
+        for (const Subdiv& subdiv : sectioned.subdivisions())
+            if (large.hasDtw(subdiv))
+                names.push_back(subdiv.name);
+        return names;
+    };
+    const Subdiv& solved = named(sectioned, "3110-00-s2");
+    large.loadAllDependencies(solved, TableMode::Dtw);
+    EXPECT_THAT(inMemory(), ElementsAre("2100", "2101-00-s2", "2101-00-s2-01", "3200"));
+    large.loadCaptureDependencies(solved, TableMode::Dtw);
+    EXPECT_THAT(inMemory(), ElementsAre("2100", "2101-00-s2", "2101-00-s2-01"));
+    large.loadQuietDependencies(solved, TableMode::Dtw);
+    EXPECT_THAT(inMemory(), ElementsAre("3200"));
 }
 
 TEST(Dependencies, AreTheLargeMirrorsOfTheTargets) {
