@@ -200,9 +200,7 @@ TEST(Generator, HalvesWithDifferentPackKeysBothReachTheirPacks) {
 TEST(Generator, AMissingDependencyFailsTheRunUnlessForced) {
     const TempDir dir;
     generate(dir, "--rus --pieces 2", 1);
-    Bytes undecodable = readWholeFile(dir / "21/2100.rus.wdl");
-    std::fill(undecodable.begin() + 12, undecodable.end(), 0);  // all but its count and length
-    writeFile(dir / "21/2100.rus.wdl", undecodable);
+    wipeFirstChunk(dir / "21/2100.rus.wdl");
     const Outcome failed = generate(dir, "--rus --subdiv 3100", 1);
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_THAT(failed.err, EndsWith("'2100' from disk — aborting\n"));

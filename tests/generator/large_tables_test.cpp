@@ -86,9 +86,7 @@ TEST(LargeTables, AreAnnouncedSavedAndThenSkipped) {
     EXPECT_THAT(second.out, HasSubstr("3100 skip\n"));
     EXPECT_EQ(linesOf(second.out).back(), summary);
 
-    Bytes undecodable = readWholeFile(dir / "31/3100.rus.wdl");
-    std::fill(undecodable.begin() + 12, undecodable.end(), 0);  // all but its count and length
-    writeFile(dir / "31/3100.rus.wdl", undecodable);
+    wipeFirstChunk(dir / "31/3100.rus.wdl");
     const Outcome damaged = generate(dir, "--rus --subdiv 3100", 2);
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_THAT(damaged.err, StartsWith("Error: could not read "));

@@ -72,6 +72,12 @@ void writeFile(const std::string& path, ByteSpan bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
 }
 
+void wipeFirstChunk(const std::string& path) {
+    Bytes bytes = readWholeFile(path);
+    std::fill(bytes.begin() + sizeof(std::uint64_t) + sizeof(std::uint32_t), bytes.end(), 0);
+    writeFile(path, bytes);
+}
+
 StoredPayload stored(ByteSpan bytes) {
     const TempDir dir;
     writeFile(dir / "payload", bytes);

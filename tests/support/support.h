@@ -71,6 +71,8 @@ Outcome generate(const TempDir& dir, std::string_view arguments,
 Bytes readWholeFile(const std::string& path);
 std::string readText(const std::string& path);
 void writeFile(const std::string& path, ByteSpan bytes);
+/// Leaves a table file of one chunk with its count and length, but it no longer decodes.
+void wipeFirstChunk(const std::string& path);
 /// The bytes, in a file that is gone once the payload is.
 StoredPayload stored(ByteSpan bytes);
 std::vector<std::string> linesOf(std::string_view text);
