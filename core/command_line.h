@@ -86,8 +86,16 @@ std::string_view describeFailure(const std::exception& failure);
 /// Throws if anything written to the standard output was lost, for lack of disk or of memory.
 void requireOutputWritten();
 
+/// For each thread to call as it starts. In a loaded library, the runtime allocates a thread's
+/// exception state on first use and ends the process if it cannot. So that first use must not be
+/// the exception which says that memory has run out.
+inline void reserveExceptionState() {
+    static_cast<void>(std::current_exception());
+}
+
 /// Runs the body of a program and returns its exit code. An exception is reported and makes that 1.
 int reportingFailures(auto body, void (*report)(std::string_view) = reportError) {
+    reserveExceptionState();
     try {
         return body();
     } catch (const std::exception& failure) {

@@ -24,8 +24,14 @@
  *
  * While a job or a tool runs, the library has the C++ streams std::cout and std::cerr to itself.
  * So only one of them runs at a time: tools wait for each other, and whatever is started while a
- * job is running is refused with an "Error: " text and exit code 1. No failure ends the host.
- * Release every job before unloading the library.
+ * job is running is refused with an "Error: " text and exit code 1. Release every job before
+ * unloading the library.
+ *
+ * A failure, lack of memory included, is reported in the same way and does not end the host, with
+ * one exception. The C++ runtime needs a few kilobytes for each thread: when a job starts one, and
+ * when a thread of the host first calls the library. If even those are not to be had, the runtime
+ * ends the process (on Linux with "cannot allocate memory for thread-local data"). Nor can the
+ * library prevent the system from killing a process that takes too much memory.
  *
  * The library leaves the host's signals alone. On Linux, a write beyond the process's file size
  * limit raises SIGXFSZ, which kills the host unless it ignores that signal, as in

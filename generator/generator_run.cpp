@@ -139,8 +139,12 @@ private:
     bool isSolved(const Subdiv& subdiv) {
         bool solved = true;
         for (const Subdiv* half : halvesOf(subdiv))
-            solved &= fitsInPack(*half) ? solver_.hasTable(*half, mode_) : hasTableFile(*half);
+            solved &= fitsInPack(*half) ? hasPackEntries(*half) : hasTableFile(*half);
         return solved;
+    }
+
+    bool hasPackEntries(const Subdiv& half) const {
+        return solver_.hasTable(half, mode_) && !solver_.hasDamagedMtc(half);
     }
 
     bool hasTableFile(const Subdiv& half) {

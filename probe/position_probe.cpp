@@ -1,6 +1,6 @@
 #include "probe/position_probe.h"
 
-#include <set>
+#include <optional>
 #include <stdexcept>
 
 #include "probe/game.h"
@@ -13,6 +13,7 @@ namespace {
 
 /// What the tables say about one position, for its side to move.
 struct StoredValues {
+    const Subdiv& subdiv;
     bool hasWdl;
     bool hasDtw;
     WdlValue result;
@@ -23,32 +24,24 @@ struct StoredValues {
     bool hasMtc() const { return mtc != NO_MTC_TABLE; }
 };
 
-StoredValues lookUp(ProbeTableStore& store, const Game& game, const Subdiv& subdiv,
-                    const GamePosition& position) {
-    const std::uint64_t index =
-        subdiv.bitmaskToIndex(position.normalised(store.container.fieldSize));
-    const bool hasWdl = store.loadWdl(subdiv);
-    const bool hasDtw = store.loadDtw(subdiv);
-    const WdlValue dtwResult = store.dtwResult(subdiv, index, game.giveaway());
-    return {hasWdl,
-            hasDtw,
-            hasWdl ? store.wdlValue(subdiv, index) : dtwResult,
-            dtwResult,
-            store.dtwDistance(subdiv, index),
-            store.hasMtc(subdiv) ? store.mtcValue(subdiv, index) : NO_MTC_TABLE};
-}
-
-/// Null if no subdivision holds the position.
-const Subdiv* subdivOf(const ProbeTableStore& store, const GamePosition& position) {
-    return store.container.findSubdiv(position.normalised(store.container.fieldSize));
-}
-
-std::set<const Subdiv*> subdivsAfter(const ProbeTableStore& store, const MoveList& moves) {
-    std::set<const Subdiv*> subdivs;
-    for (const Move& move : moves)
-        subdivs.insert(subdivOf(store, move.after));
-    subdivs.erase(nullptr);
-    return subdivs;
+/// Nothing if no subdivision holds the position.
+std::optional<StoredValues> lookUp(ProbeTableStore& store, const Game& game,
+                                   const GamePosition& position) {
+    const PieceSets pieces = position.normalised(store.container.fieldSize);
+    const Subdiv* subdiv = store.container.findSubdiv(pieces);
+    if (subdiv == nullptr)
+        return std::nullopt;
+    const std::uint64_t index = subdiv->bitmaskToIndex(pieces);
+    const bool hasWdl = store.loadWdl(*subdiv);
+    const bool hasDtw = store.loadDtw(*subdiv);
+    const WdlValue dtwResult = store.dtwResult(*subdiv, index, game.giveaway());
+    return StoredValues{*subdiv,
+                        hasWdl,
+                        hasDtw,
+                        hasWdl ? store.wdlValue(*subdiv, index) : dtwResult,
+                        dtwResult,
+                        store.dtwDistance(*subdiv, index),
+                        store.hasMtc(*subdiv) ? store.mtcValue(*subdiv, index) : NO_MTC_TABLE};
 }
 
 GamePosition readPosition(const Game& game, const std::string& fen) {
@@ -73,13 +66,12 @@ ProbeMove buildMoveRecord(ProbeTableStore& store, const Game& game, const GamePo
     if (move.eliminates()) {
         record.subdiv = "(eliminated)";
         record.result = record.dtwResult = invert(gameOverValue(game.giveaway()));
-    } else if (const Subdiv* subdiv = subdivOf(store, move.after)) {
-        const StoredValues child = lookUp(store, game, *subdiv, move.after);
-        record.subdiv = subdiv->name;
-        record.result = invert(child.result);
-        record.dtwResult = invert(child.dtwResult);
-        record.dtw = child.dtw;
-        record.mtc = child.mtc;
+    } else if (const std::optional<StoredValues> child = lookUp(store, game, move.after)) {
+        record.subdiv = child->subdiv.name;
+        record.result = invert(child->result);
+        record.dtwResult = invert(child->dtwResult);
+        record.dtw = child->dtw;
+        record.mtc = child->mtc;
     }
     return record;
 }
@@ -97,28 +89,26 @@ std::vector<ProbeMove> buildMoveRecords(ProbeTableStore& store, const Game& game
 void probePosition(ProbeTableStore& store, const ProbeOptions& options) {
     const Game game(options.variant);
     const GamePosition position = readPosition(game, options.fen);
-    const Subdiv* const subdiv = subdivOf(store, position);
-    if (subdiv == nullptr)
+    const std::optional<StoredValues> root = lookUp(store, game, position);
+    if (!root)
         throw std::runtime_error("Subdivision not found for position");
+    if (!root->hasWdl && !root->hasDtw && !root->hasMtc())
+        throw std::runtime_error("No data for subdivision " + root->subdiv.name);
+
     MoveList moves;
     game.legalMoves(position, moves);
-    store.preload(*subdiv, subdivsAfter(store, moves));
-
-    const StoredValues root = lookUp(store, game, *subdiv, position);
-    if (!root.hasWdl && !root.hasDtw && !root.hasMtc())
-        throw std::runtime_error("No data for subdivision " + subdiv->name);
     std::vector<ProbeMove> records = buildMoveRecords(store, game, position, moves);
-    if (root.hasDtw)
+    if (root->hasDtw)
         markBestDtw(records);
-    markBestMtc(records, root.result);
+    markBestMtc(records, root->result);
     assignMoveRanks(records);
 
-    if (root.hasDtw)
-        printDtwReport(options, records, root.dtwResult, root.dtw);
-    if (root.hasMtc() || options.trace)
-        runMtcSearch(store, options, {position, root.result, moves}, records);
-    if (root.hasWdl)
-        printMtcReport(options, records, root.result, root.mtc);
+    if (root->hasDtw)
+        printDtwReport(options, records, root->dtwResult, root->dtw);
+    if (root->hasMtc() || options.trace)
+        runMtcSearch(store, options, {position, root->result, moves}, records);
+    if (root->hasWdl)
+        printMtcReport(options, records, root->result, root->mtc);
 }
 
 }  // namespace kavro

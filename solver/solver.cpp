@@ -70,7 +70,7 @@ private:
                 solver_.dtwBytes(*half).assign(half->count(), DTW_UNKNOWN);
             } else {
                 solver_.wdlTable(*half) = WdlTable::unsolved(half->count());
-                solver_.mtcMap(*half).clear();
+                solver_.clearMtc(*half);
             }
         }
     }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
+
+#include "core/text.h"
 
 namespace kavro {
 
@@ -21,8 +24,16 @@ void forEachSlice(std::span<Byte> bytes, auto transfer) {
 }
 
 /// A stream does not say why it failed, but the system call under it does.
-std::string streamFailure() {
-    return std::generic_category().message(errno != 0 ? errno : EIO);
+std::error_code streamFailure() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+/// A shortage says nothing about the file, so it must not pass for a table that is absent.
+std::string reasonUnlessShortage(const std::string& path, std::error_code error) {
+    if (error == std::errc::too_many_files_open ||
+        error == std::errc::too_many_files_open_in_system || error == std::errc::not_enough_memory)
+        throw std::runtime_error(concat("could not read ", path, ": ", error.message()));
+    return error.message();
 }
 
 }  // namespace
@@ -81,7 +92,7 @@ WriteResult PendingFile::commit() {
 
 void PendingFile::checkStream() {
     if (!stream_)
-        fail(streamFailure());
+        fail(streamFailure().message());
 }
 
 InputFile::InputFile(const std::string& path) {
@@ -89,7 +100,7 @@ InputFile::InputFile(const std::string& path) {
     const fs::file_type type = fs::status(path, error).type();
     if (type != fs::file_type::regular) {
         if (type != fs::file_type::not_found)
-            failure_ = error ? error.message() : "Not a regular file";
+            failure_ = error ? reasonUnlessShortage(path, error) : "Not a regular file";
         return;
     }
     stream_.rdbuf()->pubsetbuf(nullptr, 0);  // the caller knows best how far to read ahead
@@ -98,7 +109,7 @@ InputFile::InputFile(const std::string& path) {
     if (const std::streamoff end = stream_.tellg(); end >= 0)
         size_ = static_cast<std::uint64_t>(end);
     else
-        failure_ = streamFailure();
+        failure_ = reasonUnlessShortage(path, streamFailure());
 }
 
 std::string InputFile::failure() {
@@ -115,7 +126,7 @@ bool InputFile::read(std::uint64_t offset, std::span<std::uint8_t> destination) 
         stream_.read(reinterpret_cast<char*>(slice), length);
     });
     if (!stream_)
-        failure_ = streamFailure();
+        failure_ = streamFailure().message();
     return !stream_.fail();
 }
 

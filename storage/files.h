@@ -48,6 +48,7 @@ private:
 /// A file read in pieces, by any number of threads. One that cannot be opened has the size 0.
 class InputFile {
 public:
+    /// Throws if there is no descriptor or no memory to open it with.
     explicit InputFile(const std::string& path);
 
     std::uint64_t size() const { return size_; }

@@ -1,8 +1,5 @@
 #include "storage/probe_table_store.h"
 
-#include <array>
-#include <system_error>
-
 namespace kavro {
 
 ProbeTableStore::ProbeTableStore(const SubdivContainer& container, std::string dir,
@@ -32,7 +29,6 @@ StoredPayload ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kin
     const std::string name = tableFileName(subdiv.name, suffix_, kind);
     const std::string home =
         packPath(dir_, packKey(container.fieldSize, subdiv.name), suffix_, mode);
-    const std::lock_guard lock(mutex_);
     for (Pack& pack : packs_) {
         // Entries are in order of name, which rules out the packs of larger totals unread.
         if (pack.mode != mode || (name < pack.firstEntry && pack.path != home))
@@ -44,13 +40,8 @@ StoredPayload ProbeTableStore::packedPayload(const Subdiv& subdiv, TableKind kin
     return {};
 }
 
-ProbeTableStore::Tables& ProbeTableStore::tablesOf(const Subdiv& subdiv) {
-    const std::lock_guard lock(mutex_);
-    return tables_[&subdiv];
-}
-
 ChunkedBytes& ProbeTableStore::table(const Subdiv& subdiv, TableMode mode) {
-    Tables& tables = tablesOf(subdiv);
+    Tables& tables = tables_[&subdiv];
     std::optional<ChunkedBytes>& bytes = mode == TableMode::Dtw ? tables.dtw : tables.wdl;
     if (!bytes)
         bytes = openTable(packedPayload(subdiv, valueKind(mode)), subdiv.count(), mode);
@@ -59,35 +50,15 @@ ChunkedBytes& ProbeTableStore::table(const Subdiv& subdiv, TableMode mode) {
 
 bool ProbeTableStore::loadTable(const Subdiv& subdiv, TableMode mode) {
     ChunkedBytes& bytes = table(subdiv, mode);
-    if (bytes.empty())
-        bytes = openTable(StoredPayload(filePath(subdiv, valueKind(mode))), subdiv.count(), mode);
+    if (bytes.empty()) {
+        const StoredPayload file(tablePath(dir_, subdiv.name, suffix_, valueKind(mode)));
+        bytes = openTable(file, subdiv.count(), mode);
+    }
     return !bytes.empty();
 }
 
-void ProbeTableStore::preload(const Subdiv& root, std::set<const Subdiv*> children) {
-    static constexpr std::uint64_t WORTH_A_THREAD = 4'000'000;  // positions
-    static constexpr std::array LOADS = {&ProbeTableStore::hasMtc, &ProbeTableStore::loadDtw,
-                                         &ProbeTableStore::loadWdl};
-    const auto isStored = [&](TableKind kind) {
-        return !packedPayload(root, kind).empty() || fileExists(filePath(root, kind));
-    };
-    if (!isStored(TableKind::Wdl) && !isStored(TableKind::Dtw))
-        return;
-
-    children.insert(&root);
-    std::erase_if(children, [](const Subdiv* subdiv) { return subdiv->count() < WORTH_A_THREAD; });
-    const std::vector large(children.begin(), children.end());
-    try {
-        WorkerPool(0).run(LOADS.size() * large.size(), [&](std::size_t, std::uint64_t task) {
-            (this->*LOADS[task / large.size()])(*large[task % large.size()]);
-        });
-    } catch (const std::system_error&) {
-        // Without threads each table is loaded when it is asked for.
-    }
-}
-
 const MtcMap& ProbeTableStore::mtcMap(const Subdiv& subdiv) {
-    std::optional<MtcMap>& map = tablesOf(subdiv).mtc;
+    std::optional<MtcMap>& map = tables_[&subdiv].mtc;
     if (!map)
         map = decodeMtc(packedPayload(subdiv, TableKind::Mtc)).map;
     return *map;

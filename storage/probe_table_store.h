@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,7 +16,8 @@ namespace kavro {
 
 /// The tables of one rule set, for reading. A table is looked for and checked when it is first
 /// asked for, and stays on disk, so a probe pays only for the packs it uses and holds only the
-/// chunks it reads. Whatever is missing or damaged, anywhere, is absent.
+/// chunks it reads. Whatever is missing or damaged, anywhere, is absent. A file that there is no
+/// descriptor or memory to open is not: that is thrown.
 ///
 /// For one thread. An index must be below its subdivision's position count.
 class ProbeTableStore {
@@ -35,10 +35,6 @@ public:
     /// Like hasWdl() and hasDtw(), but they turn to the table file if no pack has the table.
     [[nodiscard]] bool loadWdl(const Subdiv& subdiv) { return loadTable(subdiv, TableMode::Wdl); }
     [[nodiscard]] bool loadDtw(const Subdiv& subdiv) { return loadTable(subdiv, TableMode::Dtw); }
-
-    /// Saves time before a probe: does loadWdl(), loadDtw() and hasMtc() for the large ones among
-    /// these side by side. Does nothing if there is no table of `root`, where the probe will end.
-    void preload(const Subdiv& root, std::set<const Subdiv*> children);
 
     // An absent table is empty. A reference holds until release().
     ChunkedBytes& wdlTable(const Subdiv& subdiv) { return table(subdiv, TableMode::Wdl); }
@@ -84,17 +80,12 @@ private:
     std::set<const Subdiv*> packedSubdivs(TableMode mode);
     /// Empty if there is none.
     StoredPayload packedPayload(const Subdiv& subdiv, TableKind kind);
-    std::string filePath(const Subdiv& subdiv, TableKind kind) const {
-        return tablePath(dir_, subdiv.name, suffix_, kind);
-    }
-    Tables& tablesOf(const Subdiv& subdiv);
     ChunkedBytes& table(const Subdiv& subdiv, TableMode mode);
     bool loadTable(const Subdiv& subdiv, TableMode mode);
     DtwByte dtwByte(const Subdiv& subdiv, std::uint64_t index);
 
     std::string dir_;
     std::string suffix_;
-    std::mutex mutex_;  ///< guards the two containers during preload()
     std::vector<Pack> packs_;
     std::unordered_map<const Subdiv*, Tables> tables_;
 };

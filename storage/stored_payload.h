@@ -13,7 +13,7 @@ namespace kavro {
 class StoredPayload {
 public:
     StoredPayload() = default;
-    /// The whole of a file; empty if it cannot be opened.
+    /// The whole of a file; empty if it cannot be opened. Throws as InputFile does.
     explicit StoredPayload(const std::string& path)
         : file_(std::make_shared<InputFile>(path)), size_(file_->size()) {}
 

@@ -18,10 +18,16 @@ TableStore::TableStore(const SubdivContainer& container)
     : container(container),
       wdlTables_(container.subdivisions().size()),
       mtcMaps_(container.subdivisions().size()),
+      damagedMtc_(container.subdivisions().size()),
       dtwTables_(container.subdivisions().size()) {}
 
 bool TableStore::hasTable(const Subdiv& subdiv, TableMode mode) const {
     return mode == TableMode::Dtw ? hasDtw(subdiv) : hasWdl(subdiv);
+}
+
+void TableStore::clearMtc(const Subdiv& subdiv) {
+    mtcMap(subdiv).clear();
+    damagedMtc_[subdiv.ordinal].reset();
 }
 
 WdlValue TableStore::wdlValue(const Subdiv& subdiv, std::uint64_t index) const {

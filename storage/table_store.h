@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,14 @@ public:
     bool hasDtw(const Subdiv& subdiv) const { return !dtwTables_[subdiv.ordinal].empty(); }
     bool hasTable(const Subdiv& subdiv, TableMode mode) const;
 
+    /// Whether the WDL table came from a pack with an MTC entry that does not decode. Only a new
+    /// solve brings the lists back. Until its clearMtc() the entry is written as it was found, so
+    /// that a later run sees the damage too.
+    bool hasDamagedMtc(const Subdiv& subdiv) const {
+        return damagedMtc_[subdiv.ordinal].has_value();
+    }
+    void clearMtc(const Subdiv& subdiv);
+
     /// Unknown, or 0, without a table.
     WdlValue wdlValue(const Subdiv& subdiv, std::uint64_t index) const;
     WdlValue dtwResult(const Subdiv& subdiv, std::uint64_t index, bool giveaway) const;
@@ -67,8 +76,7 @@ public:
     /// existing pack that lie outside the container are kept, so it fails if that cannot be read.
     WriteResult writeMainPack(const std::string& path, std::span<const Subdiv* const> members);
     WriteResult writeDtwPack(const std::string& path, std::span<const Subdiv* const> members);
-    /// Installs the tables that are not in memory yet and returns their number, MTC maps aside. A
-    /// WDL table whose MTC entry is damaged is left out, because only a new solve brings that back.
+    /// Installs the tables that are not in memory yet and returns their number, MTC maps aside.
     /// Throws if the pack exists but cannot be read.
     std::uint64_t loadMainPack(const std::string& path) { return loadPack(path, TableMode::Wdl); }
     std::uint64_t loadDtwPack(const std::string& path) { return loadPack(path, TableMode::Dtw); }
@@ -110,14 +118,15 @@ private:
                                TableMode mode);
     WriteResult addForeignEntries(const std::string& path, std::vector<PackEntry>& entries) const;
     std::uint64_t loadPack(const std::string& path, TableMode mode);
-    bool installMtc(const Subdiv& subdiv, const PackDirectory& pack);
+    void installMtc(const Subdiv& subdiv, const PackDirectory& pack);
 
     void loadEach(const NameSet& names, TableMode mode);
     std::uint64_t loadedSize(const NameSet& names, TableMode mode) const;
     void appendToErrorLog(const std::string& line) const;
 
-    std::vector<WdlTable> wdlTables_;  // all three by ordinal
+    std::vector<WdlTable> wdlTables_;  // all four by ordinal
     std::vector<MtcMap> mtcMaps_;
+    std::vector<std::optional<Bytes>> damagedMtc_;
     std::vector<DtwTable> dtwTables_;
 
     std::mutex mutex_;  ///< guards the two sets while a pass runs

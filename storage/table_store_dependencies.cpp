@@ -89,7 +89,7 @@ void TableStore::evictLarge(const Subdiv& kept, std::uint64_t threshold) {
         if (subdiv.totalPieces() <= threshold || &subdiv == &kept || &subdiv == keptMirror)
             continue;
         wdlTable(subdiv) = WdlTable();
-        mtcMap(subdiv).clear();
+        clearMtc(subdiv);
         dtwBytes(subdiv) = DtwTable();
     }
 }

@@ -59,10 +59,13 @@ WriteResult TableStore::writeTablePack(const std::string& path,
         entries.push_back(entryOf(tableFileName(subdiv.name, suffix, valueKind(mode)),
                                   tableBytes(subdiv.count(), mode), encode));
 
-        const MtcMap& map = mtcMap(subdiv);
-        if (mode == TableMode::Wdl && !map.empty())
-            entries.push_back(entryOf(tableFileName(subdiv.name, suffix, TableKind::Mtc),
-                                      mtcContentSize(map),
+        if (mode == TableMode::Dtw)
+            continue;
+        const std::string mtcName = tableFileName(subdiv.name, suffix, TableKind::Mtc);
+        if (hasDamagedMtc(subdiv))
+            entries.push_back({mtcName, [this, &subdiv] { return damagedMtc_[subdiv.ordinal]; }});
+        else if (const MtcMap& map = mtcMap(subdiv); !map.empty())
+            entries.push_back(entryOf(mtcName, mtcContentSize(map),
                                       [&map](const ByteSink& out) { return encodeMtc(map, out); }));
     }
 
@@ -104,24 +107,26 @@ std::uint64_t TableStore::loadPack(const std::string& path, TableMode mode) {
     std::atomic<std::uint64_t> installed = 0;
     workers.run(absent.size(), [&](std::size_t, std::uint64_t entry) {
         const auto& [subdiv, payload] = absent[entry];
-        if ((mode == TableMode::Dtw || installMtc(*subdiv, pack)) &&
-            installTable(*subdiv, mode, payload))
-            ++installed;
+        if (!installTable(*subdiv, mode, payload))
+            return;
+        ++installed;
+        if (mode == TableMode::Wdl)
+            installMtc(*subdiv, pack);
     });
     if (!file.failure().empty())
         throw std::runtime_error(concat("could not read ", path, ": ", file.failure()));
     return installed;
 }
 
-/// Succeeds without an entry too: many subdivisions have no lists.
-bool TableStore::installMtc(const Subdiv& subdiv, const PackDirectory& pack) {
+void TableStore::installMtc(const Subdiv& subdiv, const PackDirectory& pack) {
     const auto entry = pack.find(tableFileName(subdiv.name, suffix, TableKind::Mtc));
     if (entry == pack.end())
-        return true;
+        return;  // many subdivisions have no lists
     DecodedMtc decoded = decodeMtc(entry->second);
     if (decoded.whole)
         mtcMap(subdiv) = std::move(decoded.map);
-    return decoded.whole;
+    else
+        damagedMtc_[subdiv.ordinal] = entry->second.fetch();
 }
 
 }  // namespace kavro

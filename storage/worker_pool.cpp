@@ -4,6 +4,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/command_line.h"
+
 namespace kavro {
 namespace {
 
@@ -79,16 +81,23 @@ void WorkerPool::run(std::uint64_t chunkCount, const Task& task, Manner manner) 
 }
 
 void WorkerPool::startHelpers(std::size_t count) {
+    std::unique_lock lock(mutex_);
     try {
-        while (helpers_.size() < count)
+        while (helpers_.size() < count) {
             helpers_.emplace_back(&WorkerPool::serve, this);
+            // Otherwise the other threads may take the last memory before it has reserved its own.
+            helperStarted_.wait(lock, [this] { return helpersStarted_ == helpers_.size(); });
+        }
     } catch (const std::system_error& failure) {
         throw std::system_error(failure.code(), "cannot start a worker thread");
     }
 }
 
 void WorkerPool::serve() {
+    reserveExceptionState();
     std::unique_lock lock(mutex_);
+    ++helpersStarted_;
+    helperStarted_.notify_one();
     while (true) {
         jobOpened_.wait(lock, [this] {
             return stopping_ ||

@@ -58,7 +58,9 @@ private:
 
     std::mutex mutex_;  ///< guards what follows and the plain counters of the job
     std::condition_variable jobOpened_;
+    std::condition_variable helperStarted_;
     std::condition_variable helperLeft_;
+    std::size_t helpersStarted_ = 0;
     Job* openJob_ = nullptr;
     bool stopping_ = false;
 };

@@ -148,6 +148,15 @@ TEST(Generator, WhatCannotBeOpenedIsNeverReplaced) {
     EXPECT_EQ(dir.digests(), before);
 }
 
+void replaceEntry(const std::string& path, const std::string& replaced, const Bytes& replacement) {
+    std::vector<PackEntry> entries;
+    for (const auto& [name, payload] : readPack(StoredPayload(path)))
+        entries.push_back(
+            {name, [bytes = name == replaced ? replacement : payload.fetch()] { return bytes; }});
+    WorkerPool workers;
+    ASSERT_TRUE(writePack(path, entries, workers));
+}
+
 TEST(Generator, ADamagedPackEndsUpAsAnUndisturbedRunLeavesIt) {
     const TempDir dir;
     const std::string path = dir / "pack-le4.rus.pack";
@@ -165,23 +174,39 @@ TEST(Generator, ADamagedPackEndsUpAsAnUndisturbedRunLeavesIt) {
                                                                 {"2110.rus.mtc", Bytes(40)},
                                                                 {"2110.rus.mtc", Bytes()},
                                                                 {"2110.rus.mtc", oneListShort}};
-    WorkerPool workers;
-    for (const auto& damage : damages) {
-        std::vector<PackEntry> entries;
-        for (const auto& [name, payload] : pack)
-            entries.push_back(
-                {name, [bytes = name == damage.first ? damage.second : payload.fetch()] {
-                     return bytes;
-                 }});
-        ASSERT_TRUE(writePack(path, entries, workers));
+    for (const auto& [name, payload] : damages) {
+        replaceEntry(path, name, payload);
         EXPECT_THAT(generate(dir, "--rus --pieces 3").out,
                     AllOf(HasSubstr("solve 2101 "), HasSubstr("3100 skip")));
-        EXPECT_TRUE(readWholeFile(path) == sound) << damage.first;
+        EXPECT_TRUE(readWholeFile(path) == sound) << name;
     }
 
     fs::resize_file(path, sound.size() - 1);
     EXPECT_EQ(generate(dir, "--rus --pieces 3").exitCode, 0);
     EXPECT_TRUE(readWholeFile(path) == sound);
+}
+
+TEST(Generator, ADamagedMtcEntryDoesNotCostItsWdlTable) {
+    const TempDir dir;
+    const std::string path = dir / "pack-le4.rus.pack";
+    generate(dir, "--rus --pieces 3");
+    const auto undisturbed = dir.digests();
+
+    for (const Bytes& damaged : {Bytes(40), Bytes()}) {
+        fs::remove(path);
+        generate(dir, "--rus --subdiv 3100");
+        replaceEntry(path, "2110.rus.mtc", damaged);
+        // This reads 2110 after a capture, and rewrites the pack without solving 2110.
+        const Outcome forced = generate(dir, "--rus --force --subdiv 3101");
+        EXPECT_THAT(forced.out, HasSubstr("solve 3101 "));
+        EXPECT_THAT(forced.err, IsEmpty());
+        const PackDirectory pack = readPack(StoredPayload(path));
+        EXPECT_TRUE(pack.contains("2110.rus.wdl"));
+        EXPECT_EQ(pack.at("2110.rus.mtc").fetch(), damaged);
+
+        generate(dir, "--rus --pieces 3");
+        EXPECT_EQ(dir.digests(), undisturbed);
+    }
 }
 
 TEST(Generator, APackIsWrittenAsSoonAsItsPieceCountIsComplete) {

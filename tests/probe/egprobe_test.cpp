@@ -1,5 +1,7 @@
 // The probe tool on databases that the generator wrote.
 
+#include <sys/resource.h>
+
 #include "core/rule_variant.h"
 #include "dll/argument_list.h"
 #include "probe/egprobe_main.h"
@@ -154,30 +156,59 @@ TEST_F(Egprobe, ACaptureInACircleNamesItsSquareTwice) {
                 HasSubstr("  2. e1xe1 b:e1: dtw=0(win) [(eliminated)]\n"));
 }
 
+void movePacksToTableFiles(const TempDir& dir) {
+    const Captured silenced;
+    const SubdivContainer container(32, 4, 3);
+    TableStore store(container);
+    store.dir = dir.path();
+    store.suffix = ".rus";
+    for (const std::string pack : {"pack-le4.rus.pack", "pack-le4.rus-dtw.pack"}) {
+        store.loadMainPack(dir / pack);
+        store.loadDtwPack(dir / pack);
+        std::filesystem::remove(dir / pack);
+    }
+    for (const Subdiv& subdiv : container.subdivisions())
+        ASSERT_TRUE(store.saveMtc(subdiv) && store.saveWdl(subdiv) && store.saveDtw(subdiv));
+}
+
 TEST_F(Egprobe, TableFilesAnswerProbesButAreNotListed) {
     const std::string fen = "w:ka1,c3:kh6";
     const std::string fromPacks = database.probe(fen).out;
     const std::string statistics = database.probe("--pattern :: --stats").out;
-    {
-        const Captured silenced;
-        const SubdivContainer container(32, 4, 3);
-        TableStore store(container);
-        store.dir = database.dir.path();
-        store.suffix = ".rus";
-        for (const std::string pack : {"pack-le4.rus.pack", "pack-le4.rus-dtw.pack"}) {
-            store.loadMainPack(database.dir / pack);
-            store.loadDtwPack(database.dir / pack);
-            std::filesystem::remove(database.dir / pack);
-        }
-        for (const Subdiv& subdiv : container.subdivisions())
-            ASSERT_TRUE(store.saveMtc(subdiv) && store.saveWdl(subdiv) && store.saveDtw(subdiv));
-    }
+    movePacksToTableFiles(database.dir);
     const std::string dtwReport = fromPacks.substr(0, fromPacks.rfind(fen));
     EXPECT_THAT(database.probe(fen).out,
                 AllOf(StartsWith(dtwReport + fen), Not(HasSubstr("mtc="))));
     EXPECT_EQ(database.probe("--pattern :: --stats").out, statistics);
     EXPECT_EQ(database.probe("--list --json").out, "[]\n");
     EXPECT_EQ(database.probe("--metric-info 3200").err, "Error: No MTC or DTW data for 3200\n");
+}
+
+/// Allows one more open file at a time, until the probe gives its whole answer.
+void expectErrorsWhileShortOfDescriptors(const Database& database, const std::string& fen) {
+    const std::string answer = database.probe(fen).out;
+    rlimit usual{};
+    getrlimit(RLIMIT_NOFILE, &usual);
+    for (rlimit few{0, usual.rlim_max}; few.rlim_cur < usual.rlim_cur; ++few.rlim_cur) {
+        setrlimit(RLIMIT_NOFILE, &few);
+        const Outcome outcome = database.probe(fen);
+        setrlimit(RLIMIT_NOFILE, &usual);
+        if (outcome.exitCode == 0) {
+            EXPECT_EQ(outcome.out, answer);
+            return;
+        }
+        ASSERT_THAT(outcome.err, AllOf(StartsWith("Error: could not read "),
+                                       EndsWith(": Too many open files\n")));
+    }
+    FAIL() << "no answer";
+}
+
+// Not for the sanitizers, whose checks need descriptors of their own.
+TEST(HeavyEgprobe, RunningOutOfDescriptorsIsReported) {
+    const Database database("--rus");
+    expectErrorsWhileShortOfDescriptors(database, "w:ka1,c3:kh6");
+    movePacksToTableFiles(database.dir);
+    expectErrorsWhileShortOfDescriptors(database, "w:ka1,c3:kh6");
 }
 
 TEST_F(Egprobe, TheSearchPrefersTheQuickestForcedEnd) {

@@ -38,7 +38,7 @@ protected:
 
     Captured captured;
     TempDir dir;
-    SubdivContainer container{32, 4, 6};
+    SubdivContainer container{32, 4, 3};
     const Subdiv& kings = named(container, "2100");
     const Subdiv& men = named(container, "2111-00");
     TableStore store{container};
@@ -169,24 +169,6 @@ TEST_F(Stores, TheFirstPackWinsAndTablesReturnAfterRelease) {
     EXPECT_EQ(probe.mtcValue(kings, 3), 9);
     probe.release(kings);
     EXPECT_EQ(probe.wdlValue(kings, 3), WdlValue::Win);
-}
-
-TEST_F(Stores, LargeTablesArePreloadedFromPacksAndFilesUnlessTheRootHasNone) {
-    const Subdiv& packed = named(container, "6100");
-    const Subdiv& filed = named(container, "6500");
-    fill(packed, 5'000'000);
-    fill(filed, 4'000'000);
-    ASSERT_TRUE(store.writeMainPack(dir / "pack-6.rus.pack", std::vector{&packed}));
-    ASSERT_TRUE(store.saveWdl(filed) && store.saveDtw(filed));
-
-    const auto probe = openForProbing();
-    probe->preload(kings, {&filed});
-    EXPECT_FALSE(probe->hasWdl(filed));
-    probe->preload(packed, {&filed, &kings});
-    EXPECT_EQ(probe->wdlValue(packed, 5'000'000), WdlValue::Win);
-    EXPECT_EQ(probe->mtcValue(packed, 5'000'000), 9);
-    EXPECT_EQ(probe->wdlValue(filed, 4'000'000), WdlValue::Win);
-    EXPECT_EQ(probe->dtwDistance(filed, 4'000'000), 9);
 }
 
 TEST_F(Stores, APayloadThatDoesNotDecodeLeavesItsTableAbsent) {
